@@ -1,0 +1,2 @@
+# Warnings for our own code.
+add_compile_options(-Wall -Wextra)
