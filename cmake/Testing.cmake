@@ -1,10 +1,14 @@
 # GoogleTest: the system package for the native build; for the Windows cross builds the
 # sources that Debian's googletest package installs are built with the cross compiler.
 if(CMAKE_CROSSCOMPILING)
+  set(TARVO_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross builds")
+  if(NOT EXISTS "${TARVO_GTEST_SOURCE_DIR}/CMakeLists.txt")
+    message(FATAL_ERROR "GoogleTest sources not found in ${TARVO_GTEST_SOURCE_DIR} (apt-get install googletest)")
+  endif()
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  add_subdirectory("${TARVO_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -15,6 +19,18 @@ else()
 endif()
 include(GoogleTest)
 
+# Number of ctest entries each cross-built test binary is split into. Every entry runs one
+# wine process over its share of the tests (GoogleTest's own sharding), so the shards run
+# in parallel and a wine start is paid once per shard, not once per test.
+set(TARVO_WINE_TEST_SHARDS 4 CACHE STRING "ctest entries per cross-built test binary")
+
+# Environment of every unit test: message boxes are recorded and answered by default, and
+# the Linux registry file lives in the build folder, never in the user's home.
+set(TARVO_TEST_ENVIRONMENT
+  "TARVO_MESSAGEBOX_MODE=record"
+  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-home/config")
+
 # tarvo_add_test_binary(<name> <folder under tests/>): one GoogleTest binary per subsystem.
 function(tarvo_add_test_binary name folder)
   tarvo_collect_sources(srcs "tests/${folder}")
@@ -22,12 +38,20 @@ function(tarvo_add_test_binary name folder)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE tarvo_core GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE tarvo_core GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
-  if(WIN32)
-    target_link_options(${name} PRIVATE -static)
+  if(CMAKE_CROSSCOMPILING)
+    # One ctest entry per shard; the emulator (wine) is prepended by ctest.
+    math(EXPR last "${TARVO_WINE_TEST_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${name}.shard${i} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name}.shard${i} PROPERTIES
+        ENVIRONMENT "${TARVO_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${TARVO_WINE_TEST_SHARDS};GTEST_SHARD_INDEX=${i}"
+        TIMEOUT 600)
+    endforeach()
+  else()
+    # Discovery at test time: one ctest entry per test case.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES ENVIRONMENT "${TARVO_TEST_ENVIRONMENT}" TIMEOUT 300)
   endif()
-  # Discovery at test time, so cross builds list their tests through the emulator (wine).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "TARVO_MESSAGEBOX_MODE=record")
 endfunction()
