@@ -2,25 +2,15 @@
 
 #include "foundation/files/FileSys.h"
 
+#include "foundation/text/StringUtil.h"
+
 #include <algorithm>
 
 namespace {
 
 bool equalNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
+    return strCompare(a, b, false) == 0;
 }
 
 }  // namespace

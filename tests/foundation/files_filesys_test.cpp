@@ -26,6 +26,7 @@ struct ReadLineCase {
     std::string content;
     int32_t capacity;
     std::vector<std::string> lines;  // the pieces before the end
+    bool binary = false;             // text mode on Windows folds CR LF before we see it
 };
 
 std::vector<ReadLineCase> readLineCases()
@@ -37,7 +38,8 @@ std::vector<ReadLineCase> readLineCases()
         {"long line in pieces", longLine + "\n",
          320, {std::string(319, 'x'), std::string(319, 'x'), std::string(62, 'x')}},
         {"empty lines", "\n\r\n\n", 320, {"", "", ""}},
-        {"lone cr then lf", "a\r\r\n", 320, {"a\r"}},
+        {"crlf binary", "one\r\ntwo\r\n", 320, {"one", "two"}, true},
+        {"only one cr is removed", "a\r\r\n", 320, {"a\r"}, true},
         {"smallest buffer", "ab\n", 2, {"a", "b", ""}},
         {"empty file", "", 320, {}},
         {"nul inside a line ends the text there", std::string("ab\0cd\n", 6), 320, {"ab"}},
@@ -51,7 +53,7 @@ TEST(FileSysReadLine, TableOfFiles)
         SCOPED_TRACE(c.label);
         folder.writeFile("lines.txt", c.content);
         FileSys_c fs;
-        ASSERT_TRUE(fs.open(folder.path("lines.txt"), true, false));
+        ASSERT_TRUE(fs.open(folder.path("lines.txt"), true, c.binary));
         std::vector<char> buffer(static_cast<std::size_t>(c.capacity));
         std::vector<std::string> got;
         for (int guard = 0; guard < 100; ++guard) {
