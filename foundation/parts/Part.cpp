@@ -1,9 +1,10 @@
 #include "foundation/parts/Part.h"
 
-#include <chrono>
 #include <cmath>
 #include <new>
 #include <thread>
+
+#include "foundation/runtime/Clock.h"
 
 Part_c::Part_c() = default;
 
@@ -387,7 +388,7 @@ void Part_c::disable()
         return;
     for (int32_t waited = 0; waited < kDisableWaitMs && busy.load(std::memory_order_acquire);
          waited += 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sleepMs(5);
 }
 
 void Part_c::setBusy(bool on)
