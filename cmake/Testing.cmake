@@ -50,8 +50,11 @@ function(tarvo_add_test_binary name folder)
         TIMEOUT 600)
     endforeach()
   else()
-    # Discovery at test time: one ctest entry per test case.
+    # Discovery at test time: one ctest entry per test case. The environment comes through
+    # env(1) as the tests' launcher: gtest_discover_tests of CMake 3.25 splits a list-valued
+    # ENVIRONMENT property into separate properties.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${TARVO_TEST_ENVIRONMENT}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES ENVIRONMENT "${TARVO_TEST_ENVIRONMENT}" TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
