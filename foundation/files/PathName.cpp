@@ -1,26 +1,14 @@
 #include "foundation/files/PathName.h"
 
+#include "foundation/text/StringUtil.h"
+
 const PathName_c gEmptyPath;
 
 namespace {
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string trimBlanks(const std::string& s)
-{
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    const std::size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -68,7 +56,7 @@ std::string PathName_c::sanitize(const std::string& text)
     }
     if (!out.empty() && out[0] == ':') {
         out[0] = ' ';
-        out = trimBlanks(out);
+        strTrim(out);
     }
     return out;
 }
@@ -145,16 +133,17 @@ PathName_c joinPath(const PathName_c& folder, const PathName_c& name)
 
 bool pathLessNoCase(const PathName_c& a, const PathName_c& b)
 {
-    const std::string& ta = a.text();
-    const std::string& tb = b.text();
+    std::string ta = a.text();
+    std::string tb = b.text();
+    strToLower(ta);
+    strToLower(tb);
     const std::size_t n = ta.size() < tb.size() ? ta.size() : tb.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const signed char ca = static_cast<signed char>(asciiLower(ta[i]));
-        const signed char cb = static_cast<signed char>(asciiLower(tb[i]));
-        if (ca < cb)
-            return true;
-        if (cb < ca)
-            return false;
+        // Signed on purpose: bytes from 0x80 up sort before every ASCII character.
+        const signed char ca = static_cast<signed char>(ta[i]);
+        const signed char cb = static_cast<signed char>(tb[i]);
+        if (ca != cb)
+            return ca < cb;
     }
     return ta.size() < tb.size();
 }

@@ -4,8 +4,8 @@
 #ifdef _WIN32
 #include <string>
 
-// The UTF-16 form of a UTF-8 path; empty when the conversion fails.
+// The UTF-16 form of a UTF-8 path (malformed bytes become U+FFFD).
 std::wstring toWidePath(const std::string& utf8);
-// The UTF-8 form of a 0-terminated UTF-16 name; empty for null or on failure.
+// The UTF-8 form of a 0-terminated UTF-16 name; empty for null.
 std::string fromWidePath(const wchar_t* wide);
 #endif

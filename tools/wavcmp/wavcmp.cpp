@@ -95,7 +95,7 @@ int pattern(const char* path, long block) {
         std::memcpy(&got, &bits, 4);
         std::fprintf(stderr,
                      "wavcmp: %s: frame %lld channel %d holds %.9g (bits %08x), the silence "
-                     "pattern wants %.9g\n",
+                     "pattern wants %.9g (bits %08x)\n",
                      path, static_cast<long long>(frame), c, got, bits,
                      inPiece % 2 == 0 ? low : high, expected);
         return 1;

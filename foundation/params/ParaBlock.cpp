@@ -1,0 +1,38 @@
+#include "foundation/params/ParaBlock.h"
+
+// The second header form's size word: the size's bits rotated left by 13 and then mixed with a
+// fixed mask. Writer and readers use this one pair.
+namespace {
+constexpr uint32_t kSizeMask = 0x5A3C96E1u;
+}
+
+uint32_t scrambleBlockSize(uint32_t size)
+{
+    const uint32_t rotated = (size << 13) | (size >> 19);
+    return rotated ^ kSizeMask;
+}
+
+uint32_t unscrambleBlockSize(uint32_t word)
+{
+    const uint32_t rotated = word ^ kSizeMask;
+    return (rotated >> 13) | (rotated << 19);
+}
+
+bool readParaBlockHeader(const uint8_t* data, int32_t available, ParaBlockHeader_c& out)
+{
+    if (data == nullptr || available < kParaBlockHeaderBytes)
+        return false;
+    ParaBlockHeader_c h;
+    h.typeCode = readLE32(data);
+    h.size = readLE32(data + 4);
+    h.version = readLE32(data + 8);
+    if (h.version < 0) {
+        h.secondForm = true;
+        h.version = ~h.version;
+        h.size = static_cast<int32_t>(unscrambleBlockSize(static_cast<uint32_t>(h.size)));
+    }
+    if (h.size < kParaBlockHeaderBytes || h.size > available)
+        return false;
+    out = h;
+    return true;
+}

@@ -1,0 +1,122 @@
+#pragma once
+// Parameter_c: the value of one parameter in one row of a parameter set.
+//
+// The integer `value` is the stored state; `normalised`, `floatValue` and `gain` are derived
+// from it on every store so that the audio thread reads ready numbers without computing
+// powers or curves. Setters run on the thread that changes parameters (GUI or host thread,
+// under the owner's parameter lock where the owner takes one); the audio thread only reads.
+// Display and step queries never write into the parameter.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/params/ParaDef.h"
+
+class PathName_c;
+
+class Parameter_c {
+public:
+    Parameter_c() = default;
+    virtual ~Parameter_c();
+    Parameter_c(const Parameter_c&) = delete;
+    Parameter_c& operator=(const Parameter_c&) = delete;
+
+    // Frees the value data and a private descriptor copy (def becomes null then).
+    virtual void releaseData();
+    // Binds the descriptor. A private copy held so far is deleted.
+    virtual void setDef(ParaDef_c* d);
+
+    // Makes this parameter a copy of `src`: value, derived numbers and descriptor; value data
+    // and a private descriptor are duplicated, never shared.
+    void copyValueFrom(const Parameter_c& src);
+
+    // --- definers: work on the current descriptor; nothing without one -------------------
+    void defineNumeric(const char* name, const char* label, float curve, int32_t min, int32_t max,
+                       int16_t decimals, int32_t defaultValue, int16_t shownLength = 0);
+    void defineEnum(const char* name, const char* label, int32_t min, int32_t max, int16_t itemWidth,
+                    int32_t defaultValue, const char* list, const char* const* altLists = nullptr);
+    void defineMidiChannel(const char* name, int32_t min, int32_t max, int32_t defaultValue);
+    void defineNote(const char* name, int32_t min, int32_t max, int16_t decimals, int32_t defaultValue);
+    // minDb, maxDb in dB; defaultValue in 0.2 dB steps.
+    void defineLevel(const char* name, int32_t minDb, int32_t maxDb, int32_t defaultValue,
+                     bool minusInfinity);
+    void defineSwitch(const char* name, int32_t defaultValue);
+    void defineArray(const char* name, int32_t count);
+    void defineText(const char* name, bool fileNameOnly, bool noExtension, const char* defaultText);
+
+    // --- values -------------------------------------------------------------------------
+    void storeValue(int32_t v);        // no clamping
+    void setValue(int32_t v);          // clamped into min..max
+    void setNormalised(float x);       // x clamped into 0..1
+    float getStep(int direction) const;
+    float getDefaultNormalised() const;
+    void setSwitch(bool on);
+    bool isOn() const { return def != nullptr && value != 0; }
+    void setMax(int32_t v);
+    void setMin(int32_t v);
+    void setMaxInfinite(bool on);
+    bool isAtInfiniteEnd() const;
+    void resetToDefault();
+
+    int32_t getValue() const { return value; }
+    float getFloat() const { return floatValue; }
+    float getNormalised() const { return normalised; }
+    float getGain() const { return gain; }
+    const ParaDef_c* getDef() const { return def; }
+    int32_t getMin() const { return def ? def->min : 0; }
+    int32_t getMax() const { return def ? def->max : 0; }
+    int32_t getWidth() const { return def ? def->width : 0; }
+    uint32_t getKind() const { return def ? def->kind : 0; }
+    const char* getTextList() const { return def ? def->list : nullptr; }
+
+    // Copy at most n - 1 characters and a NUL (n taken as 16-bit).
+    void copyName(char* buffer, int n) const;
+    void copyLabel(char* buffer, int n) const;
+
+    // --- items of enumerations -------------------------------------------------------------
+    void selectItem(const char* text);
+    int32_t findItem(const char* text) const;
+    // The current item's text; empty when the value lies outside the item list.
+    std::string getItemText() const;
+    void getItemText(char* buffer, int capacity) const;
+
+    // --- texts, strings, arrays ------------------------------------------------------------
+    void setText(const char* text);
+    std::string getText() const;                    // empty for kind 0 or no text
+    void getText(char* buffer, int capacity) const; // bounded copy of getText()
+    const char* getTextData() const { return text_.get(); }
+    float getArrayEntry(int i) const;
+    void setArrayEntry(int i, float x);
+    // The array storage (width + 1 floats) or null. Readers on other threads may hold it.
+    float* getArrayData() { return array_.get(); }
+    const float* getArrayData() const { return array_.get(); }
+    void getString(std::string& out) const;
+    std::string getString() const;
+    void assignStdString(const std::string& s);
+    void setString(const std::string& s);
+    void setPath(const PathName_c& p);
+    void getPath(PathName_c& out) const;
+
+    // --- display --------------------------------------------------------------------------
+    void getDisplayText(std::string& out) const;
+    std::string getDisplayText() const;
+
+    // Normalised position of an arbitrary integer value under this parameter's descriptor.
+    float normalisedOf(int32_t v) const;
+
+    // Derived values: written by the setters, read by the audio thread.
+    float floatValue = 0.0f; // value / divisor
+    float normalised = 0.0f; // position 0..1 after the curve
+    float gain = 0.0f;       // level kind: linear gain; 0 otherwise
+
+protected:
+    bool ensurePrivateDef();
+    void replaceText(const char* text);
+
+    ParaDef_c* def = nullptr;
+    int32_t value = 0;
+    std::unique_ptr<char[]> text_;            // text kind: NUL-terminated text, null = empty
+    std::unique_ptr<float[]> array_;          // float array: width + 1 floats
+    std::unique_ptr<std::string> string_;     // string kind
+};

@@ -1,0 +1,33 @@
+#include "foundation/runtime/Timer.h"
+
+#include "foundation/runtime/TimerTable.h"
+
+#include <windows.h>
+
+namespace {
+// The one timer procedure: finds the timer by its id; killed timers are not in the table.
+void CALLBACK timerProc(HWND, UINT message, UINT_PTR id, DWORD timeMs) {
+    TimerTable_c& table = timerTable();
+    ScopedLock_c hold(table.lock);
+    auto it = table.entries.find(static_cast<uintptr_t>(id));
+    if (it == table.entries.end())
+        return;
+    it->second.timer->fire(message, static_cast<uintptr_t>(id), timeMs);
+}
+} // namespace
+
+uintptr_t systemStartTimer(int32_t periodMs) {
+    return static_cast<uintptr_t>(SetTimer(nullptr, 0, static_cast<UINT>(periodMs), timerProc));
+}
+
+void systemStopTimer(uintptr_t id) { KillTimer(nullptr, static_cast<UINT_PTR>(id)); }
+
+int pumpTimers(int32_t /*nowMs*/) {
+    int dispatched = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+        ++dispatched;
+    }
+    return dispatched;
+}
