@@ -24,11 +24,14 @@ include(GoogleTest)
 # in parallel and a wine start is paid once per shard, not once per test.
 set(TARVO_WINE_TEST_SHARDS 4 CACHE STRING "ctest entries per cross-built test binary")
 
-# Environment of every unit test: message boxes are recorded and answered by default, and
-# the Linux registry file lives in the build folder, never in the user's home.
+# Environment of every unit test: message boxes are recorded and answered by default, the
+# Linux registry file lives in the build folder, never in the user's home, and the first
+# sanitizer report ends the test with a stack.
 set(TARVO_TEST_ENVIRONMENT
   "TARVO_MESSAGEBOX_MODE=record"
-  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
+  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-home/config")
 
 # tarvo_add_test_binary(<name> <folder under tests/>): one GoogleTest binary per subsystem.

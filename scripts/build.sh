@@ -8,6 +8,7 @@
 #   windows-x64   Release cross build: dist/windows-x64/Tarvo.dll, tarvo-host.exe
 #   windows-x86   Release cross build: dist/windows-x86/Tarvo.dll, tarvo-host.exe
 #   linux-debug   Debug with AddressSanitizer and UndefinedBehaviorSanitizer (unit tests)
+#   linux-tsan    Debug with ThreadSanitizer (unit tests)
 #   fuzz          clang with libFuzzer (only when fuzz/*.cpp exist)
 # Default: the three dist builds. --tests also builds the unit tests of the Windows builds.
 # Build folders live in build/<BUILD> (TARVO_BUILD_ROOT overrides), logs in build/logs/.
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --tests) tests=ON ;;
     --jobs) jobs=$2; shift ;;
-    linux-x64|windows-x64|windows-x86|linux-debug|fuzz) builds+=("$1") ;;
+    linux-x64|windows-x64|windows-x86|linux-debug|linux-tsan|fuzz) builds+=("$1") ;;
     *) echo "build.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -48,6 +49,9 @@ configure_args() {
     linux-debug)
       echo "-DCMAKE_BUILD_TYPE=Debug -DTARVO_SANITIZE=ON -DTARVO_BUILD_TESTS=ON" \
            "-DTARVO_DIST_DIR=$build_root/linux-debug/dist" ;;
+    linux-tsan)
+      echo "-DCMAKE_BUILD_TYPE=Debug -DTARVO_SANITIZE_THREAD=ON -DTARVO_BUILD_TESTS=ON" \
+           "-DTARVO_DIST_DIR=$build_root/linux-tsan/dist" ;;
     fuzz)
       echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" \
            "-DTARVO_BUILD_FUZZERS=ON -DTARVO_BUILD_TESTS=OFF -DTARVO_DIST_DIR=$build_root/fuzz/dist" ;;

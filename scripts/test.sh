@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#   - unit tests of the Linux Debug build under AddressSanitizer and UBSan,
+#   - unit tests of the Linux Debug build under AddressSanitizer and UBSan, and again
+#     under ThreadSanitizer,
 #   - unit tests of the x64 and x86 Windows builds under wine,
 #   - fuzzers for a few seconds each (when fuzz targets exist),
 #   - end-to-end tests: tarvo-host of each build against its plug-in, renders compared.
@@ -39,7 +40,7 @@ boot_pid=$!
 
 # --- builds ---------------------------------------------------------------------------
 build_rc=0
-"$root/scripts/build.sh" --tests --jobs "$jobs" linux-debug linux-x64 windows-x64 windows-x86 fuzz || build_rc=$?
+"$root/scripts/build.sh" --tests --jobs "$jobs" linux-debug linux-tsan linux-x64 windows-x64 windows-x86 fuzz || build_rc=$?
 
 if ! wait "$boot_pid"; then
   echo "test: booting the wine prefix failed:" >&2
@@ -76,6 +77,7 @@ stop_wine() {
 trap stop_wine EXIT
 
 run_suite linux-unit "$build_root/linux-debug"
+run_suite linux-tsan-unit "$build_root/linux-tsan"
 
 # Keep one wineserver warm for all Windows runs: start it, then one throw-away program,
 # before ctest starts any (ctest starting the first wine process itself can hang).

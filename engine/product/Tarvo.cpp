@@ -1,0 +1,54 @@
+#include "engine/product/Tarvo.h"
+
+Tarvo_c::Tarvo_c(audioMasterCallback host)
+    : Synth(host, /*instrumentSets*/ 1, /*fxSets*/ 0, kPrograms, kHostParamRecords,
+            kAnnouncedParams, kParamStride, kInstruments, kVoices, /*fxUnits*/ 0,
+            kStereoOutputs, /*monoOutputs*/ 0, /*audioInputs*/ 0, kProductName,
+            kAcceptedPresetIds, kVersionText, kSettingsPrefix, /*multiParams*/ true,
+            /*synthFlag*/ true),
+      instrument(2) {
+    constructing = 1;
+    setUniqueID(vst2::fourCC("VrTz"));
+    // No editor object yet: the effect record does not claim one and the editor opcodes
+    // answer 0.
+    constructing = 0;
+}
+
+Tarvo_c::~Tarvo_c() {
+    // The processing block reads the instrument through the slot table: empty it before
+    // the member goes.
+    freeResources();
+}
+
+void Tarvo_c::open() {
+    if (opened) {
+        return;
+    }
+    Synth::open();
+    constructing = 1;
+    if (instruments) {
+        instruments[0] = &instrument;
+    }
+    setIoCount(kStereoOutputs, 0, 0);
+    createParts();
+    resetMidi();
+    opened = isAllocated();
+    if (opened) {
+        Synth::suspend();
+    }
+    constructing = 0;
+}
+
+void Tarvo_c::setupControllerDefaults() {
+    // The factory controller map arrives with the controller assignments.
+}
+
+void Tarvo_c::onOutputsChanged() {
+    // The output bus that views the host's channels arrives with the buses.
+}
+
+void Tarvo_c::createParts() {
+    // Voices, rows, buses and routes arrive with the sound engine; the instrument is
+    // initialised as slot 0 with 16 notes and without choke handling.
+    instrument.init(this, 0, kVoices, false);
+}

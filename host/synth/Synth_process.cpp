@@ -1,0 +1,261 @@
+// Synth: the processing block on the host's audio thread: the faint output pattern, the
+// host's time information (tempo and transport), the real-time command queue, the
+// instruments' rendering, the frame counter and the idle-timer request.
+//
+// Everything here runs on the audio thread and never waits, allocates or touches files.
+// A block only runs while it holds the processing gate (ProcessGate.h); a rebuild on the
+// GUI side keeps blocks out, and a block that finds a rebuild in progress returns at once
+// (processReplacing still leaves the silence pattern in the outputs).
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/runtime/Clock.h"
+#include "foundation/text/DebugTrace.h"
+#include "host/instrument/Instrument.h"
+#include "host/synth/AudioGlobals.h"
+#include "host/synth/DenormalScope.h"
+#include "host/synth/Synth.h"
+
+namespace {
+// Fills up to count channels (stopping at a null pointer) with frames samples of the
+// silence pattern, in pieces of kSubBlockFrames; the pattern restarts with every piece.
+void fillSilence(float** channels, int32_t count, int32_t frames) {
+    if (!channels) {
+        return;
+    }
+    for (int32_t c = 0; c < count; ++c) {
+        float* out = channels[c];
+        if (!out) {
+            break;
+        }
+        for (int32_t done = 0; done < frames;) {
+            const int32_t n = frames - done < kSubBlockFrames ? frames - done : kSubBlockFrames;
+            std::memcpy(out + done, gSilenceBlock, sizeof(float) * static_cast<size_t>(n));
+            done += n;
+        }
+    }
+}
+
+bool allChannelsPresent(float** channels, int32_t count) {
+    if (!channels) {
+        return false;
+    }
+    for (int32_t c = 0; c < count; ++c) {
+        if (!channels[c]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Truncates toward zero into 32 bits, saturating (and 0 for NaN).
+int32_t truncToInt32(double v) {
+    if (!(v == v)) {
+        return 0;
+    }
+    if (v >= 2147483647.0) {
+        return INT32_MAX;
+    }
+    if (v <= -2147483648.0) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(v);
+}
+
+// A tempo the plug-in takes over from the host, in beats per minute.
+bool isUsableTempo(double bpm) { return std::isfinite(bpm) && bpm > 1.0 && bpm <= 10000.0; }
+
+}  // namespace
+
+void Synth::initStaticTables() {
+    // gSilenceBlock is built at compile time; nothing is left to fill at open.
+}
+
+// Audio thread.
+void Synth::clearOutputs(float** channels, int32_t frames) {
+    if (!ioChecked) {
+        checkIo();
+    }
+    if (outputCount > 0 && frames > 0) {
+        fillSilence(channels, outputCount, frames);
+    }
+}
+
+// Audio thread. Replaces the outputs' content with the pattern, then renders into them.
+void Synth::processReplacing(float** inputs_, float** outputs_, int32_t frames) {
+    if (frames <= 0 || !outputs_) {
+        return;
+    }
+    DenormalScope denormals;
+    audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    if (!processGate.enterBlock()) {
+        // A rebuild is in progress: nothing of the plug-in's state is read, but the host
+        // still gets the pattern instead of what its buffers held.
+        fillSilence(outputs_, outputCount, frames);
+        return;
+    }
+    if (inputCount > 0) {
+        setInputPointers(inputs_);
+    }
+    clearOutputs(outputs_, frames);
+    if (allChannelsPresent(outputs_, outputCount)) {
+        setOutputPointers(outputs_);
+        processAll(frames);
+    }
+    processGate.leaveBlock();
+}
+
+// Audio thread. Accumulating form: the host's buffers keep their content, the instruments
+// add into them.
+void Synth::process(float** inputs_, float** outputs_, int32_t frames) {
+    if (frames <= 0 || !outputs_) {
+        return;
+    }
+    DenormalScope denormals;
+    audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    if (!processGate.enterBlock()) {
+        return;
+    }
+    if (inputCount > 0) {
+        setInputPointers(inputs_);
+    }
+    if (allChannelsPresent(outputs_, outputCount)) {
+        setOutputPointers(outputs_);
+        processAll(frames);
+    }
+    processGate.leaveBlock();
+}
+
+// Audio thread.
+void Synth::processAll(int32_t frames) {
+    if (frames <= 0) {
+        return;
+    }
+    DenormalScope denormals;
+    if (!processGate.enterBlock()) {
+        return;
+    }
+    runBlock(frames);
+    processGate.leaveBlock();
+}
+
+void Synth::runBlock(int32_t frames) {
+    if (!ready) {
+        if (!ioChecked) {
+            checkIo();
+        }
+        checkReady();
+        if (!ready) {
+            return;
+        }
+    }
+    debugTrace("RT+ processAll");  // formatted on the stack, no heap
+    updateTransport();
+
+    CmdRecord_c record;
+    while (audioQueue.pop(&record)) {
+        executeAudioCommand(record);
+    }
+
+    for (int32_t i = 0; i < instrumentCount; ++i) {
+        if (instruments[i]) {
+            instruments[i]->process(frames);
+        }
+    }
+    samplesProcessed.fetch_add(static_cast<uint32_t>(frames), std::memory_order_relaxed);
+
+    // The idle timer belongs to the GUI side; here it is only asked for. The next GUI-side
+    // entry starts it.
+    const int32_t now = getTimeMs();
+    if ((!idleServiceOn || clockDiffMs(now, lastIdleDrain) > 1000) && !idleTimerRunning) {
+        idleTimerRequested = true;
+    }
+    debugTrace("RT- processAll");
+}
+
+// Audio thread.
+void Synth::fetchTimeInfo(int32_t request) {
+    const VstTimeInfo* t = getTimeInfo(request | kVstTimeSigValid);
+    if (t) {
+        std::memcpy(&timeInfo, t, sizeof(timeInfo));
+    }
+}
+
+// Audio thread. The host's record is outside input: a tempo that is not a finite number
+// above 1 BPM is ignored and the last good one stays.
+void Synth::updateTransport() {
+    fetchTimeInfo(kTimeRequestTransport);
+    if ((timeInfo.flags & kVstTempoValid) && isUsableTempo(timeInfo.tempo)) {
+        if (!tempoKnown || timeInfo.tempo != gHostTempo.load()) {
+            tempoKnown = true;
+            const double recip = 1.0 / timeInfo.tempo;
+            gHostTempo = timeInfo.tempo;
+            gHostTempoInv = recip;
+            onTempoChanged(recip);
+        }
+    }
+    const bool playing = (timeInfo.flags & kVstTransportPlaying) != 0;
+    if (playing && !transportPlaying) {
+        onTransportStart();
+    } else if (!playing && transportPlaying) {
+        onTransportStop();
+    }
+    transportPlaying = playing;
+}
+
+// Audio or GUI thread.
+void Synth::onTempoChanged(double recip) {
+    for (int32_t i = 0; i < instrumentCount; ++i) {
+        if (instruments && instruments[i]) {
+            instruments[i]->tempoChanged();
+        }
+    }
+    notifyRowsTempoChanged(recip);
+    onTimingChanged();
+}
+
+// Audio thread. stepLength: the bar length in frames (one 4/4 bar at 120 BPM without a
+// host tempo); position: frames since the start of the current bar. Signature and song
+// position are outside input: a signature that is not positive counts as 4/4, a position
+// that is not finite as 0, and every conversion saturates.
+bool Synth::getHostPosition(int32_t* stepLength, int32_t* position) {
+    const double rate = sampleRate > 0.0f ? sampleRate : 44100.0;
+    int32_t step = truncToInt32(rate * 2.0 + 0.1);
+    int32_t pos = 0;
+    fetchTimeInfo(kTimeRequestPosition);
+    const double tempo = timeInfo.tempo;
+    bool result = false;
+    if ((timeInfo.flags & kVstTempoValid) && std::isfinite(tempo) && tempo > 0.0) {
+        int32_t n = 4;
+        int32_t d = 4;
+        if ((timeInfo.flags & kVstTimeSigValid) && timeInfo.timeSigNumerator > 0 &&
+            timeInfo.timeSigDenominator > 0) {
+            n = timeInfo.timeSigNumerator;
+            d = timeInfo.timeSigDenominator;
+        }
+        step = truncToInt32(rate * (static_cast<double>(n) / d) * 240.0 / tempo + 0.1);
+        double p = std::isfinite(timeInfo.ppqPos) ? timeInfo.ppqPos : 0.0;
+        p = std::fmod(p, static_cast<double>(n));
+        if (p < 0.0) {
+            p += n;
+        }
+        pos = truncToInt32(p * rate * 60.0 / tempo);
+        result = (timeInfo.flags & kVstTransportPlaying) != 0;
+    }
+    if (step < 1) {
+        step = 1;
+    }
+    if (pos < 0) {
+        pos = 0;
+    }
+    if (stepLength) {
+        *stepLength = step;
+    }
+    if (position) {
+        *position = pos;
+    }
+    return result;
+}
