@@ -28,6 +28,12 @@ use_build() {
       host=$(find_built "$dir" tarvo-host)
       plugin=$TARVO_ROOT/dist/linux-x64/libtarvo.so
       runner=() ;;
+    linux-asan)
+      # The Debug build with AddressSanitizer and UBSan: host and plug-in both instrumented.
+      dir=$TARVO_BUILD_ROOT/linux-debug
+      host=$(find_built "$dir" tarvo-host)
+      plugin=$dir/dist/libtarvo.so
+      runner=() ;;
     windows-x64|windows-x86)
       host=$(find_built "$dir" tarvo-host.exe)
       plugin=$TARVO_ROOT/dist/$build/Tarvo.dll
