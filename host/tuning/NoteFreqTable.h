@@ -51,7 +51,10 @@ public:
 
     // FreqTable_i. Any thread.
     const float* getFrequencyTable() const override { return table; }
-    int32_t getNotesPerOctave() const override { return notesPerOctave.load(std::memory_order_relaxed); }
+    int32_t getNotesPerOctave() const override
+    {
+        return notesPerOctave.load(std::memory_order_relaxed);
+    }
     float getStepSize() const override { return stepSize.load(std::memory_order_relaxed); }
 
     // Equal temperament in every entry, the built-in name in the path row. GUI thread.
