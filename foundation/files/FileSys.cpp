@@ -84,6 +84,11 @@ PathName_c FileSys_c::getModuleFileFolder(const void* module)
     return PathName_c(name).getParentFolder();
 }
 
+bool FileSys_c::isRegularFile(const PathName_c& path)
+{
+    return path.isAbsolute() && filesys_native::isRegularFile(path.text());
+}
+
 bool FileSys_c::isSubfolder(const FindData_c& data)
 {
     return (data.attributes & FindData_c::kFolderBit) != 0 && !data.name.empty() &&

@@ -67,6 +67,10 @@ public:
     // The empty path when the name is not available or did not fit 1023 units.
     static PathName_c getModuleFileFolder(const void* module);
 
+    // True only for an absolute path that names an existing plain file: not a folder, not
+    // a device, not a stored name that means nothing on this system.
+    static bool isRegularFile(const PathName_c& path);
+
     static bool isSubfolder(const FindData_c& data);
     static SearchHandle firstSubfolder(const PathName_c& folder, FindData_c& data);
     static int32_t nextSubfolder(SearchHandle handle, FindData_c& data);
@@ -110,4 +114,5 @@ void findClose(SearchHandle handle);
 std::string currentFolder();  // empty on failure
 void setCurrentFolder(const std::string& path);
 std::string moduleFilePath(const void* module);  // empty on failure or truncation
+bool isRegularFile(const std::string& path);
 }  // namespace filesys_native

@@ -128,4 +128,10 @@ std::string moduleFilePath(const void* module)
     return posixToWindowsPath(native);
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(windowsToPosixPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace filesys_native

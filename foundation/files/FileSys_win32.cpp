@@ -83,4 +83,19 @@ std::string moduleFilePath(const void* module)
     return fromWidePath(buffer);
 }
 
+bool isRegularFile(const std::string& path)
+{
+    // Device and raw-volume names ("\\.\COM1", "\\?\...") are never tuning or preset files.
+    if (path.size() >= 4 && path[0] == '\\' && path[1] == '\\' && (path[2] == '.' || path[2] == '?') &&
+        path[3] == '\\')
+        return false;
+    const std::wstring wide = toWidePath(path);
+    if (wide.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 }  // namespace filesys_native

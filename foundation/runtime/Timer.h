@@ -1,18 +1,18 @@
 #pragma once
 // Timer_c: a periodic timer without a window that calls a callback with its user data.
 //
-// Every started timer is entered in one process-wide table keyed by its timer id, guarded
-// by a lock that is also held while a callback runs. stop() and the destructor remove the
-// entry under that lock, so once stop() has returned the callback is never called again
-// (a stop from another thread waits for a callback in progress to finish; a stop from
-// inside the callback itself is fine). There is no limit on the number of timers.
+// Every started timer is entered in one process-wide table keyed by its timer id (room for
+// 256 timers), guarded by a lock that is held only for short table work, never while a
+// callback runs. stop() and the destructor remove the entry, so once stop() has returned
+// the callback is never called again: a stop from another thread waits for a callback of
+// this timer in progress to finish; a stop from inside the callback itself does not wait.
 //
 // Windows: SetTimer without a window; the system calls back from the message loop of the
 // thread that started the timer. Elsewhere there is no timer thread (the host calls the
 // plug-in's idle instead): the timers fire only when someone calls pumpTimers().
 //
-// Threads: GUI thread (start, stop, destruction, pumping); callbacks run on the pumping
-// thread.
+// Threads: GUI thread (start, stop, destruction, pumping; start and stop take the table
+// lock briefly and never allocate); callbacks run on the pumping thread.
 
 #include <cstdint>
 

@@ -5,14 +5,10 @@
 #include <windows.h>
 
 namespace {
-// The one timer procedure: finds the timer by its id; killed timers are not in the table.
+// The one timer procedure for all timers: finds the timer by its id; stopped timers are
+// no longer in the table.
 void CALLBACK timerProc(HWND, UINT message, UINT_PTR id, DWORD timeMs) {
-    TimerTable_c& table = timerTable();
-    ScopedLock_c hold(table.lock);
-    auto it = table.entries.find(static_cast<uintptr_t>(id));
-    if (it == table.entries.end())
-        return;
-    it->second.timer->fire(message, static_cast<uintptr_t>(id), timeMs);
+    dispatchTimer(static_cast<uintptr_t>(id), message, timeMs);
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -122,6 +124,51 @@ TEST_F(PumpedTimers, MoreThanFourTimersRunAtOnce) {
     EXPECT_EQ(pumpTimers(1025), 10);
     for (const Calls& c : calls)
         EXPECT_EQ(c.times.size(), 1u);
+}
+
+// stop() on another thread returns only after a callback in progress has finished, and
+// after it returns no call starts, however often the other thread pumps.
+TEST_F(PumpedTimers, StopFromAnotherThreadWaitsForTheCallbackInProgress) {
+    struct Shared {
+        std::atomic<bool> inCallback{false}, release{false}, finished{false};
+        std::atomic<int> calls{0};
+        static void callback(void* user, uint32_t, uintptr_t, uint32_t) {
+            auto* s = static_cast<Shared*>(user);
+            const int n = s->calls.fetch_add(1);
+            if (n == 0) {
+                s->inCallback = true;
+                while (!s->release)
+                    std::this_thread::yield();
+                s->finished = true;
+            }
+        }
+    } shared;
+    Timer_c t;
+    ASSERT_TRUE(t.start(&Shared::callback, 1, &shared));
+    std::atomic<bool> stopPumping{false};
+    std::thread pumper([&] {
+        int32_t now = 1001;
+        while (!stopPumping)
+            pumpTimers(now++);
+    });
+    while (!shared.inCallback)
+        std::this_thread::yield();
+    std::atomic<bool> stopped{false};
+    bool finishedWhenStopped = false;
+    std::thread stopper([&] {
+        t.stop();
+        finishedWhenStopped = shared.finished;
+        stopped = true;
+    });
+    shared.release = true;
+    stopper.join();
+    EXPECT_TRUE(finishedWhenStopped);
+    const int callsAtStop = shared.calls;
+    for (int i = 0; i < 1000; ++i)
+        std::this_thread::yield();
+    stopPumping = true;
+    pumper.join();
+    EXPECT_EQ(shared.calls, callsAtStop);
 }
 
 #else

@@ -235,14 +235,15 @@ TEST_F(SynthLifecycle, HostWithoutIdleCallsGetsTheTimerBackAfterItStopped) {
     ASSERT_TRUE(s.idleTimerIsRunning());
 }
 
-TEST_F(SynthLifecycle, IdleTimerDrainsTheIdleQueue) {
+TEST_F(SynthLifecycle, IdleTimerCallbackDrainsTheIdleQueue) {
     TestSynth& s = make();
     s.resume();
     CmdRecord_c r;
     r.code = 'Z';
     ASSERT_TRUE(s.getIdleQueue().push(r, kPushAppend));
-    advanceTestClockMs(30);
-    pumpTimers(getTimeMs());
+    Synth::onIdleTimer(nullptr, 0, 0, 0);  // no context: nothing
+    EXPECT_EQ(s.getIdleQueue().count(), 1);
+    Synth::onIdleTimer(&s, 0, 0, 0);
     EXPECT_EQ(s.getIdleQueue().count(), 0);
 }
 

@@ -1,0 +1,110 @@
+// The ring modulator's ramps and the distortion curve.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/modules/ringdist/RingKernel.h"
+
+namespace {
+
+TEST(RingDistKernel, GainAndDepthRampInOverTheFirstControlStep)
+{
+    float in1[32], in2[32], out[32] = {};
+    float gains[4] = {1, 1, 1, 1};
+    float depths[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (int i = 0; i < 32; ++i) {
+        in1[i] = 0.3f - 0.02f * i;
+        in2[i] = 0.8f;
+    }
+    RingState_c st; // a new note: gain and depth at 0
+    ringModMono(in1, in2, out, 32, gains, depths, st);
+    for (int i = 0; i < 8; ++i) {
+        float g = 0.125f * (i + 1);
+        float d = 0.5f * 0.125f * (i + 1);
+        EXPECT_NEAR(out[i], ((1 - d) + d * in1[i]) * in2[i] * g, 1e-6) << i;
+    }
+    for (int i = 8; i < 32; ++i)
+        EXPECT_NEAR(out[i], (0.5f + 0.5f * in1[i]) * in2[i], 1e-6) << i;
+    EXPECT_FLOAT_EQ(st.gain, 1.0f);
+    EXPECT_FLOAT_EQ(st.depth, 0.5f);
+}
+
+TEST(RingDistKernel, DepthTargetsAreClampedAndStereoKeepsTheSides)
+{
+    float l1[16], r1[16], l2[16], r2[16], oL[16] = {}, oR[16] = {};
+    for (int i = 0; i < 16; ++i) {
+        l1[i] = 0.5f;
+        r1[i] = -0.5f;
+        l2[i] = 0.4f;
+        r2[i] = 0.2f;
+    }
+    float gains[2] = {2, 2};
+    float depths[2] = {1.5f, 1.5f};
+    RingState_c st;
+    st.gain = 2.0f;
+    st.depth = 1.0f;
+    ringModStereo(l1, r1, l2, r2, oL, oR, 16, gains, depths, st);
+    EXPECT_FLOAT_EQ(st.depth, 1.0f); // 1.5 counts as 1
+    EXPECT_NEAR(oL[15], 0.5f * 0.4f * 2.0f, 1e-6);
+    EXPECT_NEAR(oR[15], -0.5f * 0.2f * 2.0f, 1e-6);
+
+    float in[8] = {1, 1, 1, 1, 1, 1, 1, 1}, out[8] = {};
+    float g[1] = {1}, neg[1] = {-0.2f};
+    RingState_c s2;
+    s2.gain = 1.0f;
+    ringModMono(in, in, out, 8, g, neg, s2);
+    EXPECT_FLOAT_EQ(s2.depth, 0.0f); // -0.2 counts as 0
+
+    // A broken ramp restarts from 0 instead of staying NaN.
+    RingState_c bad;
+    bad.gain = std::nanf("");
+    bad.depth = INFINITY;
+    float o3[8] = {};
+    ringModMono(in, in, o3, 8, g, g, bad);
+    EXPECT_TRUE(std::isfinite(o3[7]));
+    EXPECT_FLOAT_EQ(bad.gain, 1.0f);
+}
+
+TEST(RingDistKernel, DistortionCurve)
+{
+    struct Case {
+        float intense, x, y;
+    };
+    const Case cases[] = {
+        {0.0f, 0.7f, 0.7f},         {0.0f, -0.25f, -0.25f},     {1.0f, 1.0f, 0.4f / 1.001f},
+        {1.0f, -1.0f, -0.4f / 1.001f}, {1.0f, 0.001f, 0.2f},     {1.0f, 0.0f, 0.0f},
+        // k = 0.5 at 0.0625: y = (0.2 / (|x| + 0.501) + 0.5) x
+        {0.0625f, 0.5f, (0.2f / (0.5f + 0.501f) + 0.5f) * 0.5f},
+    };
+    for (const Case& c : cases) {
+        float k = distortionK(c.intense);
+        EXPECT_NEAR(distortionCurve(c.x, k), c.y, 1e-5) << c.intense << " " << c.x;
+    }
+    EXPECT_FLOAT_EQ(distortionK(0.0625f), 0.5f);
+    EXPECT_FLOAT_EQ(distortionK(std::nanf("")), 0.0f);
+    EXPECT_FLOAT_EQ(distortionK(7.0f), 1.0f);
+    // Saturation: the curve is odd and bounded near 0.4 at full intensity.
+    float k = distortionK(1.0f);
+    for (float x = 0.01f; x < 10.0f; x *= 1.5f) {
+        EXPECT_LT(distortionCurve(x, k), 0.4f);
+        EXPECT_FLOAT_EQ(distortionCurve(-x, k), -distortionCurve(x, k));
+    }
+}
+
+TEST(RingDistKernel, DistortionBlockInPlaceOrAdding)
+{
+    float buf[11], copy[11], out[11];
+    for (int i = 0; i < 11; ++i) {
+        buf[i] = copy[i] = 0.1f * (i - 5);
+        out[i] = 1.0f;
+    }
+    float k = distortionK(0.3f);
+    distortionBlock(copy, out, 11, k);
+    distortionBlock(buf, buf, 11, k);
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_FLOAT_EQ(buf[i], distortionCurve(copy[i], k)) << i;
+        EXPECT_FLOAT_EQ(out[i], 1.0f + buf[i]) << i;
+    }
+}
+
+} // namespace

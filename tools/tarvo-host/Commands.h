@@ -1,0 +1,32 @@
+#pragma once
+// tarvo-host's commands. Each returns the process exit status: 0 success, 1 failure,
+// 2 usage error.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/tarvo-host/HostedPlugin.h"
+#include "tools/tarvo-host/Options.h"
+
+namespace tarvohost {
+
+int runCommandLine(const std::vector<std::string>& args);
+
+int commandInfo(const Options& options);
+int commandRender(const Options& options);
+int commandBench(const Options& options);
+int commandChunk(const std::string& action, const Options& options);
+int commandFxp(const std::string& action, const Options& options);
+
+// Loads the plug-in named by path, opens it, sets sample rate and block size, then loads
+// --chunk (when given) and sets every --param. Messages go to stderr.
+bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options& options);
+
+// The identity, parameter table and program names, deterministic text.
+void printInfo(HostedPlugin& plugin, std::FILE* out);
+
+// Messages: "tarvo-host: <text>" on stderr.
+void reportError(const std::string& text);
+
+}  // namespace tarvohost

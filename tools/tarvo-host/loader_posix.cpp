@@ -1,0 +1,40 @@
+#include <dlfcn.h>
+
+#include "tools/tarvo-host/PluginLibrary.h"
+
+namespace tarvohost {
+
+PluginLibrary::~PluginLibrary() { unload(); }
+
+void PluginLibrary::unload() {
+    if (handle != nullptr) {
+        dlclose(handle);
+        handle = nullptr;
+    }
+    entryPoint = nullptr;
+}
+
+bool PluginLibrary::load(const std::string& path, std::string& error) {
+    unload();
+    // A path without a slash would be searched for; name the file itself.
+    std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        error = std::string("cannot load plug-in: ") + (why != nullptr ? why : path.c_str());
+        return false;
+    }
+    const char* names[] = {"VSTPluginMain", "main"};
+    for (const char* name : names) {
+        void* symbol = dlsym(handle, name);
+        if (symbol != nullptr) {
+            entryPoint = reinterpret_cast<VstPluginMainProc>(symbol);
+            return true;
+        }
+    }
+    error = path + " is not a VST plug-in: it exports neither VSTPluginMain nor main";
+    unload();
+    return false;
+}
+
+}  // namespace tarvohost

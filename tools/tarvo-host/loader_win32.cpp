@@ -1,0 +1,44 @@
+#include <windows.h>
+
+#include "tools/tarvo-host/PluginLibrary.h"
+#include "tools/tarvo-host/TextCodec.h"
+
+namespace tarvohost {
+
+PluginLibrary::~PluginLibrary() { unload(); }
+
+void PluginLibrary::unload() {
+    if (handle != nullptr) {
+        FreeLibrary(static_cast<HMODULE>(handle));
+        handle = nullptr;
+    }
+    entryPoint = nullptr;
+}
+
+bool PluginLibrary::load(const std::string& path, std::string& error) {
+    unload();
+    std::wstring wide = widenUtf8(path);
+    // No message boxes from the system when the file is missing or broken.
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryW(wide.c_str());
+    DWORD code = GetLastError();
+    SetErrorMode(oldMode);
+    if (module == nullptr) {
+        error = "cannot load " + path + ": error " + std::to_string(static_cast<unsigned long>(code));
+        return false;
+    }
+    handle = module;
+    const char* names[] = {"VSTPluginMain", "main"};
+    for (const char* name : names) {
+        FARPROC symbol = GetProcAddress(module, name);
+        if (symbol != nullptr) {
+            entryPoint = reinterpret_cast<VstPluginMainProc>(reinterpret_cast<void*>(symbol));
+            return true;
+        }
+    }
+    error = path + " is not a VST plug-in: it exports neither VSTPluginMain nor main";
+    unload();
+    return false;
+}
+
+}  // namespace tarvohost
