@@ -26,10 +26,17 @@ CmdBuffer_c::CmdBuffer_c(int32_t capacity) : capacity_(capacity) {
 CmdBuffer_c::~CmdBuffer_c() {
     if (records_ != nullptr) {
         acquireWaiting();
-        applyPending();
-        for (int32_t i = readIndex_; i != writeIndex_; i = nextIndex(i))
-            drop(records_[i]);
-        readIndex_ = writeIndex_;
+        // A drop handler may post again while we drop; a few rounds take those too.
+        for (int round = 0; round < 8; ++round) {
+            applyPending();
+            if (readIndex_ == writeIndex_)
+                break;
+            while (readIndex_ != writeIndex_) {
+                const CmdRecord_c r = records_[readIndex_];
+                readIndex_ = nextIndex(readIndex_);
+                drop(r);
+            }
+        }
         guard_.store(false, std::memory_order_seq_cst);
     }
     delete[] pending_;

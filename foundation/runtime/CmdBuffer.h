@@ -23,7 +23,8 @@
 // * pop() takes the guard or, when it is taken, answers false ("nothing now"): the drain
 //   loop ends and the next drain picks up the rest. Draining never waits.
 // * contains() and count() are queries for the GUI side and tests: they wait (spinning
-//   with a yield) for the guard. The audio thread never calls them.
+//   with a yield) for the guard. The audio thread never calls them, and neither does a
+//   drop handler (it runs under the guard).
 // Nothing allocates after construction.
 //
 // Ownership of payloads: a record handed to push() belongs to the queue from then on. It
