@@ -50,7 +50,7 @@ function(tarvo_add_test_binary name folder)
       add_test(NAME ${name}.shard${i} COMMAND ${name} --gtest_brief=1)
       set_tests_properties(${name}.shard${i} PROPERTIES
         ENVIRONMENT "${TARVO_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${TARVO_WINE_TEST_SHARDS};GTEST_SHARD_INDEX=${i}"
-        TIMEOUT 600)
+        TIMEOUT 300)
     endforeach()
   else()
     # Discovery at test time: one ctest entry per test case. The environment comes through

@@ -86,8 +86,8 @@ std::string moduleFilePath(const void* module)
 bool isRegularFile(const std::string& path)
 {
     // Device and raw-volume names ("\\.\COM1", "\\?\...") are never tuning or preset files.
-    if (path.size() >= 4 && path[0] == '\\' && path[1] == '\\' && (path[2] == '.' || path[2] == '?') &&
-        path[3] == '\\')
+    if (path.size() >= 4 && path[0] == '\\' && path[1] == '\\' &&
+        (path[2] == '.' || path[2] == '?') && path[3] == '\\')
         return false;
     const std::wstring wide = toWidePath(path);
     if (wide.empty())

@@ -46,10 +46,10 @@ void ParaSet_c::buildRows()
         rows[s] = params + static_cast<size_t>(s) * static_cast<size_t>(paramsPerSet);
 }
 
-void ParaSet_c::resetSets(int32_t first, int32_t end)
+bool ParaSet_c::clampSetRange(int32_t& first, int32_t& end) const
 {
-    if (!valid || locked || end <= 0)
-        return;
+    if (!valid || end <= 0)
+        return false;
     if (end > numSets)
         end = numSets;
     if (first > end - 1)
@@ -60,6 +60,13 @@ void ParaSet_c::resetSets(int32_t first, int32_t end)
         end = first + 1;
     if (end > numSets)
         end = numSets;
+    return first < end;
+}
+
+void ParaSet_c::resetSets(int32_t first, int32_t end)
+{
+    if (locked || !clampSetRange(first, end))
+        return;
     for (int32_t s = first; s < end; ++s) {
         Parameter_c* r = rows[s];
         for (int32_t p = 0; p < paramsPerSet; ++p)
@@ -124,7 +131,7 @@ void ParaSet_c::setNormalised(int32_t set, int32_t param, float x)
 float ParaSet_c::getNormalised(int32_t set, int32_t param) const
 {
     const Parameter_c* p = getParameter(set, param);
-    return p ? p->normalised : 0.0f;
+    return p ? p->getNormalised() : 0.0f;
 }
 
 void ParaSet_c::setValue(int32_t set, int32_t param, int32_t v)
@@ -148,7 +155,7 @@ void ParaSet_c::setMin(int32_t set, int32_t param, int32_t v)
 float ParaSet_c::getFloat(int32_t set, int32_t param) const
 {
     const Parameter_c* p = getParameter(set, param);
-    return p ? p->floatValue : 0.0f;
+    return p ? p->getFloat() : 0.0f;
 }
 
 int32_t ParaSet_c::getValue(int32_t set, int32_t param) const
@@ -184,7 +191,7 @@ int32_t ParaSet_c::findItem(int32_t set, int32_t param, const char* text) const
 float ParaSet_c::getGain(int32_t set, int32_t param) const
 {
     const Parameter_c* p = getParameter(set, param);
-    return p ? p->gain : 0.0f;
+    return p ? p->getGain() : 0.0f;
 }
 
 void ParaSet_c::setText(int32_t set, int32_t param, const char* text)

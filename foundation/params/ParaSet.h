@@ -29,6 +29,8 @@ public:
 
     void resetSet(int32_t set) { resetSets(set, set + 1); }
     void resetSets(int32_t first, int32_t end);
+    // The sets that resetSets (first, end) resets, as first..end - 1; false when none.
+    bool clampSetRange(int32_t& first, int32_t& end) const;
     void resetAll() { resetSets(0, numSets); }
     void setVersion(int32_t v) { version = v; }
     int32_t getVersion() const { return version; }

@@ -106,10 +106,10 @@ void Parameter_c::copyValueFrom(const Parameter_c& src)
     }
     releaseData();
     def = newDef;
-    value = src.value;
-    floatValue = src.floatValue;
-    normalised = src.normalised;
-    gain = src.gain;
+    value.store(src.getValue(), std::memory_order_relaxed);
+    floatValue.store(src.getFloat(), std::memory_order_relaxed);
+    normalised.store(src.getNormalised(), std::memory_order_relaxed);
+    gain.store(src.getGain(), std::memory_order_relaxed);
     if (src.text_)
         text_.reset(duplicate(src.text_.get()));
     if (src.array_ && def != nullptr) {
@@ -244,13 +244,15 @@ void Parameter_c::storeValue(int32_t v)
 {
     if (def == nullptr)
         return;
-    value = v;
-    normalised = normalisedOf(v);
-    floatValue = safeDiv(static_cast<float>(v), static_cast<float>(def->divisor));
+    // The derived numbers are stored before the value; a reader on the audio thread may
+    // see a mix of old and new numbers for one block, never a torn one.
+    normalised.store(normalisedOf(v), std::memory_order_relaxed);
+    floatValue.store(safeDiv(static_cast<float>(v), static_cast<float>(def->divisor)), std::memory_order_relaxed);
     if (def->kind == kParaLevel)
-        gain = (v == def->min && def->flags.test(kParaFlagMinInfinite)) ? 0.0f : levelGain(v);
+        gain.store((v == def->min && def->flags.test(kParaFlagMinInfinite)) ? 0.0f : levelGain(v), std::memory_order_relaxed);
     else
-        gain = 0.0f;
+        gain.store(0.0f, std::memory_order_relaxed);
+    value.store(v, std::memory_order_relaxed);
 }
 
 void Parameter_c::setValue(int32_t v)
@@ -345,7 +347,7 @@ void Parameter_c::setMax(int32_t v)
     def->max = v;
     if (def->defaultValue > v)
         def->defaultValue = v;
-    storeValue(value < v ? value : v);
+    storeValue(getValue() < v ? getValue() : v);
 }
 
 void Parameter_c::setMin(int32_t v)
@@ -367,7 +369,7 @@ void Parameter_c::setMin(int32_t v)
     def->min = v;
     if (def->defaultValue < v)
         def->defaultValue = v;
-    storeValue(value > v ? value : v);
+    storeValue(getValue() > v ? getValue() : v);
 }
 
 void Parameter_c::setMaxInfinite(bool on)
@@ -380,8 +382,9 @@ bool Parameter_c::isAtInfiniteEnd() const
 {
     if (def == nullptr)
         return false;
-    return (value == def->max && def->flags.test(kParaFlagMaxInfinite)) ||
-           (value == def->min && def->flags.test(kParaFlagMinInfinite));
+    const int32_t v = getValue();
+    return (v == def->max && def->flags.test(kParaFlagMaxInfinite)) ||
+           (v == def->min && def->flags.test(kParaFlagMinInfinite));
 }
 
 void Parameter_c::resetToDefault()
@@ -459,7 +462,7 @@ std::string Parameter_c::getItemText() const
 {
     if (def == nullptr || def->kind == kParaUndefined || def->list == nullptr || def->width <= 0)
         return std::string();
-    const int64_t offset = (static_cast<int64_t>(value) - def->min) * def->width;
+    const int64_t offset = (static_cast<int64_t>(getValue()) - def->min) * def->width;
     const size_t len = std::strlen(def->list);
     if (offset < 0 || static_cast<uint64_t>(offset) >= len)
         return std::string(); // the value lies outside the item list

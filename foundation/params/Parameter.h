@@ -7,6 +7,7 @@
 // under the owner's parameter lock where the owner takes one); the audio thread only reads.
 // Display and step queries never write into the parameter.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,17 +53,19 @@ public:
     float getStep(int direction) const;
     float getDefaultNormalised() const;
     void setSwitch(bool on);
-    bool isOn() const { return def != nullptr && value != 0; }
+    bool isOn() const { return def != nullptr && getValue() != 0; }
     void setMax(int32_t v);
     void setMin(int32_t v);
     void setMaxInfinite(bool on);
     bool isAtInfiniteEnd() const;
     void resetToDefault();
 
-    int32_t getValue() const { return value; }
-    float getFloat() const { return floatValue; }
-    float getNormalised() const { return normalised; }
-    float getGain() const { return gain; }
+    // The value and its derived numbers. Any thread (the audio thread reads them while the
+    // GUI side may store new values).
+    int32_t getValue() const { return value.load(std::memory_order_relaxed); }
+    float getFloat() const { return floatValue.load(std::memory_order_relaxed); }
+    float getNormalised() const { return normalised.load(std::memory_order_relaxed); }
+    float getGain() const { return gain.load(std::memory_order_relaxed); }
     const ParaDef_c* getDef() const { return def; }
     int32_t getMin() const { return def ? def->min : 0; }
     int32_t getMax() const { return def ? def->max : 0; }
@@ -105,17 +108,16 @@ public:
     // Normalised position of an arbitrary integer value under this parameter's descriptor.
     float normalisedOf(int32_t v) const;
 
-    // Derived values: written by the setters, read by the audio thread.
-    float floatValue = 0.0f; // value / divisor
-    float normalised = 0.0f; // position 0..1 after the curve
-    float gain = 0.0f;       // level kind: linear gain; 0 otherwise
-
 protected:
     bool ensurePrivateDef();
     void replaceText(const char* text);
 
     ParaDef_c* def = nullptr;
-    int32_t value = 0;
+    // Written by the setters, read by the audio thread without a lock.
+    std::atomic<int32_t> value{0};
+    std::atomic<float> floatValue{0.0f}; // value / divisor
+    std::atomic<float> normalised{0.0f}; // position 0..1 after the curve
+    std::atomic<float> gain{0.0f};       // level kind: linear gain; 0 otherwise
     std::unique_ptr<char[]> text_;            // text kind: NUL-terminated text, null = empty
     std::unique_ptr<float[]> array_;          // float array: width + 1 floats
     std::unique_ptr<std::string> string_;     // string kind

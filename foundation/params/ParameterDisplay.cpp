@@ -138,7 +138,7 @@ void Parameter_c::getDisplayText(std::string& out) const
     if (def == nullptr || def->width < 0)
         return;
     const ParaDef_c& d = *def;
-    const int32_t v = value;
+    const int32_t v = getValue();
     switch (d.kind) {
     case kParaEnum:
     case kParaSwitch:

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 // a / b in single precision; 1e9 when b is 0 or not a number.
 inline float safeDiv(float a, float b)
 {

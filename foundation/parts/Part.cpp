@@ -112,6 +112,9 @@ void Part_c::resetSets(int32_t first, int32_t end)
         if (children[i] != nullptr)
             children[i]->resetToDefaults();
     paraSet->resetSets(first, end);
+    // Notify the sets that were reset (the range as the set clamps it).
+    if (!paraSet->clampSetRange(first, end))
+        return;
     for (int32_t s = first; s < end; ++s)
         parameterChanged(s, -1);
 }
@@ -358,7 +361,7 @@ void Part_c::startNote(int32_t set, Note_c note, bool)
     note.clampNoteOff();
     if (paraSet == nullptr)
         return;
-    currentSet = set;
+    currentSet.store(set, std::memory_order_relaxed);
     lastNote.key = note.key;
     lastNote.velocity = note.velocity;
     keyFactor = static_cast<float>(note.key - keyCentre) * 0.010416667f;
@@ -444,7 +447,7 @@ void Part_c::setOutputs(InBuffer2_c* bus, InBuffer2_c* secondBus)
 
 void Part_c::setOutputsForSet(int32_t set, InBuffer2_c* bus, InBuffer2_c* secondBus)
 {
-    if (set != currentSet)
+    if (set != getCurrentSet())
         return;
     output = bus;
     secondOutput = secondBus;

@@ -156,7 +156,7 @@ public:
     bool isBusy() const { return busy.load(std::memory_order_acquire); }
 
     Parameter_c* getCurrentRow() const { return row; }
-    int32_t getCurrentSet() const { return currentSet; }
+    int32_t getCurrentSet() const { return currentSet.load(std::memory_order_relaxed); }
     Note_c getLastNote() const { return lastNote; }
     float getKeyFactor() const { return keyFactor; }
     float getVelocityFactor() const { return velocityFactor; }
@@ -182,7 +182,7 @@ protected:
     InBuffer2_c* secondOutput = nullptr;
     ParaSet_c* paraSet = nullptr;
     Parameter_c* row = nullptr; // row of the current note; null before the first
-    int32_t currentSet = -1;
+    std::atomic<int32_t> currentSet{-1}; // written at note start, read by change notification
     Note_c lastNote;
     float keyFactor = 1.0f;      // (key - keyCentre) / 96
     float velocityFactor = 1.0f; // about 2^(4 x velocity / 127 - 2)

@@ -7,10 +7,9 @@
 
 bool PatchBayEntry_c::holdsFor(int32_t set) const
 {
-    if (conditionParam != -1) {
-        if (conditionPart == nullptr || conditionPart->getValue(set, conditionParam) != conditionValue)
-            return false;
-    }
+    if (conditionParam != -1 &&
+        (conditionPart == nullptr || conditionPart->getValue(set, conditionParam) != conditionValue))
+        return false;
     if (rangeLow != -1 && (set < rangeLow || set > rangeHigh))
         return false;
     return true;
@@ -22,7 +21,9 @@ AudioPatchBay_c::AudioPatchBay_c(int32_t unconditionalCapacityIn, int32_t condit
       conditionalCapacity(conditionalCapacityIn > 0 ? conditionalCapacityIn : 0),
       rows(rowsIn)
 {
-    unconditional = new (std::nothrow) PatchBayEntry_c[static_cast<size_t>(unconditionalCapacity) + 1];
+    // One spare record each, as the other fixed tables.
+    unconditional =
+        new (std::nothrow) PatchBayEntry_c[static_cast<size_t>(unconditionalCapacity) + 1];
     conditional = new (std::nothrow) PatchBayEntry_c[static_cast<size_t>(conditionalCapacity) + 1];
     valid = unconditional != nullptr && conditional != nullptr && rows != nullptr;
 }

@@ -60,7 +60,7 @@ void Synth::setParameterAutomated(int32_t record, float value) {
     const int32_t index = record + paramStride * set;
     // Mute and solo of the per-instrument settings, and every record the host is not
     // announced (at or beyond the announced count), are set without host automation.
-    if ((part == perInstrumentSettings && (param == 4 || param == 5)) ||
+    if ((part == perInstrumentSettings && (param == kInsRowMute || param == kInsRowSolo)) ||
         record >= announcedParams) {
         setHostParam(index, value);
     } else if (multiParams) {

@@ -46,25 +46,27 @@ void NoteFreqTable_c::defineGlobalParameters(ParaSet_c** perType)
         paraSet->copyFirstSetToAll();
     }
     bindTable();
-    if (table != nullptr)
+    if (table.load(std::memory_order_relaxed) != nullptr)
         buildTable();
 }
 
 void NoteFreqTable_c::bindTable()
 {
     Parameter_c* p = paraSet != nullptr ? paraSet->getParameter(0, kRowFrequencies) : nullptr;
-    table = (p != nullptr && p->getKind() == kParaFloatArray &&
-             p->getWidth() == FreqTable_i::kEntries)
-                ? p->getArrayData()
-                : nullptr;
+    float* bound = (p != nullptr && p->getKind() == kParaFloatArray &&
+                    p->getWidth() == FreqTable_i::kEntries)
+                       ? p->getArrayData()
+                       : nullptr;
+    table.store(bound, std::memory_order_release);
 }
 
 void NoteFreqTable_c::buildTable()
 {
-    if (table == nullptr)
+    float* t = table.load(std::memory_order_relaxed);
+    if (t == nullptr)
         return;
     for (int32_t i = 0; i < FreqTable_i::kEntries; ++i)
-        table[i] = static_cast<float>(kNote0Hz * std::pow(2.0, i * 0.083333333333333));
+        t[i] = static_cast<float>(kNote0Hz * std::pow(2.0, i * 0.083333333333333));
     rememberGoodTable();
     paraSet->setText(0, kRowPath, kEqualName);
     // Equal temperament has one semitone per step and 12 notes per octave.
@@ -170,7 +172,8 @@ NoteFreqTable_c::TunLine_c NoteFreqTable_c::parseLine(const char* line)
 
 bool NoteFreqTable_c::loadTunFile(const PathName_c& path)
 {
-    if (table == nullptr || path.empty())
+    float* t = table.load(std::memory_order_relaxed);
+    if (t == nullptr || path.empty())
         return false;
     // The stored path may come from a chunk made on another system, or be the built-in
     // name: only an existing plain file is read.
@@ -181,7 +184,7 @@ bool NoteFreqTable_c::loadTunFile(const PathName_c& path)
         return false;
 
     float next[FreqTable_i::kEntries];
-    std::memcpy(next, table, sizeof next);
+    std::memcpy(next, t, sizeof next);
     bool result = true;
     char line[kMaxLineBytes];
     int32_t lines = 0;
@@ -198,7 +201,7 @@ bool NoteFreqTable_c::loadTunFile(const PathName_c& path)
             result = false;
     }
     for (int32_t i = 0; i < FreqTable_i::kEntries; ++i)
-        table[i] = next[i];
+        t[i] = next[i];
     rememberGoodTable();
     return result;
 }
@@ -207,8 +210,7 @@ void NoteFreqTable_c::analyze()
 {
     int32_t notes = 12;
     float step = 1.0f;
-    if (table != nullptr) {
-        const float* t = table;
+    if (const float* t = table.load(std::memory_order_relaxed)) {
         const float r = safeDiv(t[43], t[42]);
         bool equal = true;
         for (int32_t i = 44; i <= 78 && equal; ++i)
@@ -233,19 +235,23 @@ void NoteFreqTable_c::analyze()
 
 void NoteFreqTable_c::rememberGoodTable()
 {
-    std::memcpy(lastGood, table, sizeof lastGood);
+    const float* t = table.load(std::memory_order_relaxed);
+    if (t == nullptr)
+        return;
+    std::memcpy(lastGood, t, sizeof lastGood);
     haveLastGood = true;
 }
 
 void NoteFreqTable_c::rejectBadEntries()
 {
-    if (table == nullptr)
+    float* t = table.load(std::memory_order_relaxed);
+    if (t == nullptr)
         return;
     for (int32_t i = 0; i < FreqTable_i::kEntries; ++i) {
-        if (isUsableFrequency(table[i]))
-            lastGood[i] = table[i];
+        if (isUsableFrequency(t[i]))
+            lastGood[i] = t[i];
         else
-            table[i] = haveLastGood ? lastGood[i]
+            t[i] = haveLastGood ? lastGood[i]
                                     : static_cast<float>(kNote0Hz * std::pow(2.0, i / 12.0));
     }
     haveLastGood = true;

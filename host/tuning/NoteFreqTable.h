@@ -50,8 +50,14 @@ public:
     void parameterChanged(int32_t set, int32_t param) override;
 
     // FreqTable_i. Any thread.
-    const float* getFrequencyTable() const override { return table; }
-    int32_t getNotesPerOctave() const override { return notesPerOctave.load(std::memory_order_relaxed); }
+    const float* getFrequencyTable() const override
+    {
+        return table.load(std::memory_order_acquire);
+    }
+    int32_t getNotesPerOctave() const override
+    {
+        return notesPerOctave.load(std::memory_order_relaxed);
+    }
     float getStepSize() const override { return stepSize.load(std::memory_order_relaxed); }
 
     // Equal temperament in every entry, the built-in name in the path row. GUI thread.
@@ -89,7 +95,9 @@ private:
     void rememberGoodTable();
     void reactToPath(int32_t set);
 
-    float* table = nullptr;  // row 2 of set 0, Hz; null until the parameters are defined
+    // Row 2 of set 0, Hz; null until the parameters are defined. Re-read from the row after
+    // every change of the set, published for the audio thread.
+    std::atomic<float*> table{nullptr};
     std::atomic<int32_t> notesPerOctave{12};
     std::atomic<float> stepSize{1.0f};  // semitones per table step
     float lastGood[FreqTable_i::kEntries] = {};

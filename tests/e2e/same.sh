@@ -9,7 +9,7 @@ if [ "$name" = info ]; then
   for b in "${builds[@]}"; do
     [ -f "$TARVO_E2E_OUT/info-$b.txt" ] || fail "info of $b missing"
     # Lines naming the library file differ by build.
-    grep -Ev 'libtarvo\.so|Tarvo\.dll' "$TARVO_E2E_OUT/info-$b.txt" | tr -d '\r' \
+    grep -Ev 'libtarvo\.so|Tarvo\.dll' "$TARVO_E2E_OUT/info-$b.txt" \
       >"$TARVO_E2E_OUT/info-$b.norm"
   done
   for b in windows-x64 windows-x86; do

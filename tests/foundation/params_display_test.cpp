@@ -147,15 +147,15 @@ TEST(ParameterValues, LevelGain)
     EXPECT_EQ(x.p.getMin(), -121);
     EXPECT_EQ(x.p.getMax(), 30);
     x.p.setValue(-121);
-    EXPECT_EQ(x.p.gain, 0.0f);
+    EXPECT_EQ(x.p.getGain(), 0.0f);
     x.p.setValue(0);
-    EXPECT_FLOAT_EQ(x.p.gain, 1.0f);
+    EXPECT_FLOAT_EQ(x.p.getGain(), 1.0f);
     x.p.setValue(30);
-    EXPECT_NEAR(x.p.gain, 2.0f, 1e-5f);
+    EXPECT_NEAR(x.p.getGain(), 2.0f, 1e-5f);
     x.p.setValue(-30);
-    EXPECT_NEAR(x.p.gain, 0.5f, 1e-6f);
+    EXPECT_NEAR(x.p.getGain(), 0.5f, 1e-6f);
     x.p.setValue(-120); // -24 dB is not minus infinity
-    EXPECT_GT(x.p.gain, 0.0f);
+    EXPECT_GT(x.p.getGain(), 0.0f);
 }
 
 TEST(ParameterValues, SetNormalisedRoundsAsStored)

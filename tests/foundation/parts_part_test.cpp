@@ -286,6 +286,12 @@ TEST_F(PartFixture, ResetSetsNotifiesEachSet)
     EXPECT_EQ(perType->getValue(2, kCutoff), 500);
     const std::vector<std::string> expected = {"changed 1 -1", "changed 2 -1"};
     EXPECT_EQ(part.log, expected);
+    part.log.clear();
+    part.resetSets(5, 3); // resets and notifies set 2 only
+    EXPECT_EQ(part.log, std::vector<std::string>{"changed 2 -1"});
+    part.log.clear();
+    part.resetSets(0, 2147483647); // every set once, not two billion notifications
+    EXPECT_EQ(part.log.size(), 440u);
 }
 
 TEST_F(PartFixture, LinkedPairs)

@@ -1,5 +1,6 @@
 #include "tools/tarvo-host/Commands.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "tools/tarvo-host/FileAccess.h"
@@ -47,12 +48,13 @@ int usage(const std::string& problem) {
 
 void reportError(const std::string& text) { std::fprintf(stderr, "tarvo-host: %s\n", text.c_str()); }
 
-bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options& o) {
+bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options& o, double* openSeconds) {
     resetHostState();
     HostState& host = hostState();
     host.sampleRate = o.rate;
     host.blockSize = o.block;
     std::string error;
+    const auto start = std::chrono::steady_clock::now();
     if (!plugin.load(path, error)) {
         reportError(error);
         return false;
@@ -60,6 +62,9 @@ bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options&
     plugin.dispatch(effOpen);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(o.rate));
     plugin.dispatch(effSetBlockSize, 0, o.block);
+    if (openSeconds != nullptr) {
+        *openSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     if (!o.chunkFile.empty()) {
         std::vector<unsigned char> bytes;
         if (!readWholeFile(o.chunkFile, bytes, error)) {

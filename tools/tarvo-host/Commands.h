@@ -21,7 +21,10 @@ int commandFxp(const std::string& action, const Options& options);
 
 // Loads the plug-in named by path, opens it, sets sample rate and block size, then loads
 // --chunk (when given) and sets every --param. Messages go to stderr.
-bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options& options);
+// openSeconds, when given, receives the wall time of the entry point, effOpen and the sample
+// rate and block size calls.
+bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options& options,
+                   double* openSeconds = nullptr);
 
 // The identity, parameter table and program names, deterministic text.
 void printInfo(HostedPlugin& plugin, std::FILE* out);

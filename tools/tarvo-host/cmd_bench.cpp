@@ -2,6 +2,7 @@
 // notes struck at the start of every second (the previous strike released just before).
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -34,10 +35,13 @@ int commandBench(const Options& o) {
     const double seconds = o.seconds > 0 ? o.seconds : 10.0;
     const int64_t total = static_cast<int64_t>(std::floor(seconds * o.rate + 0.5));
     HostedPlugin plugin;
-    if (!preparePlugin(plugin, o.positional[0], o)) return 1;
+    double openSeconds = 0.0;
+    if (!preparePlugin(plugin, o.positional[0], o, &openSeconds)) return 1;
+    const auto resumeStart = std::chrono::steady_clock::now();
     std::vector<FrameMidi> events = toFrames(benchWorkload(o.voices, seconds), o.rate);
     Renderer renderer(plugin, o.block);
     renderer.start();
+    const double resumeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumeStart).count();
     double inside = 0.0, worst = 0.0;
     std::size_t next = 0;
     const std::clock_t cpuStart = std::clock();
@@ -59,6 +63,8 @@ int commandBench(const Options& o) {
                 o.voices, audio, o.rate, o.block);
     std::printf("plug-in time: %.3f ms per second of audio (process CPU, whole loop: %.3f ms per second)\n",
                 inside / audio * 1000.0, cpu / audio * 1000.0);
+    std::printf("open: %.3f ms (entry point, effOpen, sample rate, block size), resume: %.3f ms\n",
+                openSeconds * 1000.0, resumeSeconds * 1000.0);
     std::printf("real-time factor: %.1f\n", inside > 0 ? audio / inside : 0.0);
     std::printf("worst block: %.3f ms (a block lasts %.3f ms)\n", worst * 1000.0, o.block / o.rate * 1000.0);
     return 0;

@@ -24,7 +24,13 @@ bool PluginLibrary::load(const std::string& path, std::string& error) {
     DWORD code = GetLastError();
     SetErrorMode(oldMode);
     if (module == nullptr) {
-        error = "cannot load " + path + ": error " + std::to_string(static_cast<unsigned long>(code));
+        char message[256] = {};
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, message,
+                       sizeof(message) - 1, nullptr);
+        std::string why = message;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ')) why.pop_back();
+        error = "cannot load plug-in " + path + ": error " + std::to_string(static_cast<unsigned long>(code)) +
+                (why.empty() ? "" : " (" + why + ")");
         return false;
     }
     handle = module;
