@@ -17,10 +17,12 @@
 #include <cstdint>
 #include <thread>
 
+#include "foundation/parts/Note.h"
 #include "foundation/runtime/CmdBuffer.h"
 #include "foundation/runtime/Lock.h"
 #include "foundation/runtime/Timer.h"
 #include "host/synth/ProcessGate.h"
+#include "host/voice/PolyNoteTable.h"
 #include "platform/vst2/AudioEffectX.h"
 
 class Instrument_c;
@@ -182,6 +184,126 @@ public:
     // GUI thread: one record of the idle queue.
     virtual void executeIdleCommand(CmdRecord_c& record);
 
+
+    // --- settings the MIDI and note paths read ----------------------------------------
+    // Rows of the per-instrument settings (one set per instrument slot) and of the system
+    // settings that the MIDI routing and the note dispatch use.
+    static constexpr int32_t kInsRowMute = 4;
+    static constexpr int32_t kInsRowSolo = 5;
+    static constexpr int32_t kInsRowNotesOn = 6;
+    static constexpr int32_t kInsRowChoke = 7;
+    static constexpr int32_t kInsRowChannel = 8;          // 0..15, 16 = all channels
+    static constexpr int32_t kInsRowBendUp = 12;          // semitones
+    static constexpr int32_t kInsRowNoteLo = 19;
+    static constexpr int32_t kInsRowNoteHi = 20;
+    static constexpr int32_t kInsRowVeloLo = 21;
+    static constexpr int32_t kInsRowVeloHi = 22;
+    static constexpr int32_t kInsRowBendDown = 25;        // semitones, -1 = linked
+    static constexpr int32_t kInsRowOutputSelection = 31;
+    static constexpr int32_t kSysRowPadVelocity = 4;
+    // Any thread. Read and write the integer value of a settings row. Until the settings
+    // parts are registered these answer the rows' defaults and keep nothing.
+    virtual int32_t getInstrumentSetting(int32_t instrument, int32_t row);
+    virtual void setInstrumentSetting(int32_t instrument, int32_t row, int32_t value);
+    virtual int32_t getSystemSetting(int32_t row);
+
+    // --- MIDI routing and output (audio thread unless noted) ----------------------------
+    int32_t processEvents(VstEvents* events) override;
+    // Queues one message at its frame on the instruments that take it.
+    virtual void routeMidiMessage(int32_t frame, const uint8_t* bytes);
+    virtual bool acceptsChannel(int32_t channel, int32_t instrument);
+    // GUI thread (editor keyboard): a note through the audio queue; false when it is full.
+    virtual bool playKeyboardNote(int32_t instrument, NoteC_c note, bool zoneTest);
+    // Controllers 1..122 of instrument 0, as the interpreter passes them on.
+    virtual void onControlChange(const uint8_t* bytes);
+    virtual void onSystemMessage(const uint8_t* bytes);
+    // Any thread with the processing block held off, or the audio thread: every note off,
+    // voices released, queued keyboard notes cancelled.
+    void resetMidi();
+    virtual void sendControlChange(int32_t channel, int32_t controller, int32_t value);
+    virtual void sendParamAsCC(int32_t instrument, int32_t hostParam);
+    virtual void sendAllParamsAsCC();
+    virtual bool isParamInvertedForCC(int32_t /*hostParam*/) { return false; }
+
+    // --- note dispatch (audio thread unless noted) --------------------------------------
+    virtual int32_t noteOn(int32_t instrument, NoteC_c note, NoteC_c incoming);
+    virtual void noteOff(int32_t instrument, NoteC_c note);
+    virtual void startVoice(int32_t instrument, int32_t voice, bool reused, NoteC_c incoming);
+    virtual bool isInZone(int32_t instrument, NoteC_c note);
+    virtual float getZoneWeight(int32_t instrument, NoteC_c note);
+    virtual float getZoneCrossfade(int32_t instrument, NoteC_c note, int32_t keyLo, int32_t keyHi,
+                                   int32_t veloLo, int32_t veloHi);
+    virtual int32_t findKeyNeighbourBelow(int32_t instrument, int32_t keyLo);
+    virtual int32_t findKeyNeighbourAbove(int32_t instrument, int32_t keyHi);
+    virtual int32_t findVelocityNeighbourBelow(int32_t instrument, int32_t veloLo);
+    virtual int32_t findVelocityNeighbourAbove(int32_t instrument, int32_t veloHi);
+    virtual void freeVoice(int32_t voice);
+    // Any thread: frees the instrument's voices. Off the audio thread the processing block
+    // is held off meanwhile, so the renderer never walks the table while it changes.
+    virtual void killVoicesOf(int32_t instrument);
+    virtual void releaseInstrumentVoices(int32_t instrument);
+    virtual void releaseAllVoices();
+    virtual int32_t chokeForNote(int32_t instrument, NoteC_c note, NoteC_c incoming);
+    virtual void chokeInstrument(int32_t instrument);
+    virtual void chokeVoice(int32_t voice);
+    virtual bool isSolo(int32_t instrument, bool effect);
+    virtual bool isMuted(int32_t instrument, bool effect);
+    virtual void setSolo(int32_t instrument, bool effect, bool on);
+    virtual void setMuted(int32_t instrument, bool effect, bool on);
+    virtual bool isFxSolo(int32_t /*fx*/) { return false; }
+    virtual bool isFxMuted(int32_t /*fx*/) { return false; }
+    virtual void setFxSolo(int32_t /*fx*/, bool /*on*/) {}
+    virtual void setFxMuted(int32_t /*fx*/, bool /*on*/) {}
+    // GUI thread (settings reactions).
+    virtual void applyMuteSolo(int32_t instrument, bool soloChanged, int32_t first, int32_t last,
+                               bool effect);
+    virtual bool isNoteBlocked(int32_t /*instrument*/) { return false; }
+    virtual void notifyVoiceCount(int32_t instrument);
+    virtual float isOtherInstrumentSounding(int32_t instrument, int32_t value);
+
+    // True on the audio thread while it is inside a processing entry.
+    bool isOnAudioThread() const;
+    // Audio thread: frees the instrument's voices now / runs the requests of other threads.
+    void killVoicesNow(int32_t instrument);
+    void servePendingVoiceKills();
+
+    // Buses the product clears at the start of every piece / every voice of a piece.
+    virtual void beginSubBlockBuses(int32_t /*frames*/) {}
+    virtual void beginVoiceBuses(int32_t /*frames*/) {}
+
+    PolyNoteTable_c* getVoiceTable() { return &voiceTable; }
+    // The per-step control values of row k (0..31), kStepValues floats each.
+    static constexpr int32_t kStepValues = 34;
+    const float* getStepValues(int32_t k) const {
+        return k >= 0 && k < 32 ? moduleControl[k] : nullptr;
+    }
+
+    // --- command posting ---------------------------------------------------------------
+    // Any thread. queue 0: idle queue, 1: audio queue. A full queue drops the record (and
+    // frees its payload); a 'Y' before the first processed frame is dropped.
+    void postCommand(int32_t queue, uint8_t code, int16_t a, int16_t b, void* d, void* e,
+                     int32_t mode);
+    void postIdleCommand(uint8_t code, int16_t a, int16_t b, void* d, void* e, int32_t mode) {
+        postCommand(0, code, a, b, d, e, mode);
+    }
+    void postAudioCommand(uint8_t code, int16_t a, int16_t b, void* d, void* e, int32_t mode) {
+        postCommand(1, code, a, b, d, e, mode);
+    }
+
+protected:
+    // Editor hooks of the note dispatch (no editor yet).
+    void editorShowNote(NoteC_c /*note*/) {}
+    void editorClearKeyboards() {}
+    void notifyEditor(int32_t /*hostParam*/, bool /*fromCall*/) {}
+    // Controller assignments and the NRPN decoder of the controller part (not yet here):
+    // a controller that no assignment takes. Returns the completed NRPN number or -1.
+    int32_t decodeNrpn(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/,
+                       int32_t* /*nrpnValue*/) { return -1; }
+    void learnOrMapController(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/) {}
+    int32_t getInstrumentProgramIndex(int32_t instrument) {
+        return getInstrumentSetting(instrument, 1);
+    }
+
 protected:
     // Called while a rebuild waits for a block on another thread (default: 30 ms sleep).
     virtual void waitForProcessingBlock();
@@ -199,11 +321,11 @@ protected:
     void loadSystemSettings() {}
     void applySystemSettings() {}
     void loadControllerAssignments() {}
-    void resetInstrumentNotesOn(int32_t /*instrument*/) {}
-    // The instrument's output selection (its per-instrument settings row "Output
-    // Selection"): 0 until the settings parts exist.
-    int32_t getOutputSelection(int32_t /*instrument*/) const { return 0; }
-    void setOutputSelection(int32_t /*instrument*/, int32_t /*selection*/) {}
+    void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
+    int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
+    void setOutputSelection(int32_t instrument, int32_t selection) {
+        setInstrumentSetting(instrument, kInsRowOutputSelection, selection);
+    }
     // Editor and host display refresh after the IO changed.
     void requestEditorRefresh() {}
     void updateHostDisplay() {}
@@ -215,8 +337,6 @@ protected:
     void stopIdleTimer();
 
 public:
-    // MIDI reset: every note off, voices released, queued keyboard notes cancelled.
-    void resetMidi() {}
     // First-use bank set-up (the product opens its bank folder).
     virtual void initBanks() {}
 
@@ -230,6 +350,7 @@ protected:
     CmdBuffer_c audioQueue{kQueueSlots};  // drained by the processing block
     CmdBuffer_c idleQueue{kQueueSlots};   // drained under idleLock on the GUI side
 
+    PolyNoteTable_c voiceTable;           // one entry per voice object
     Voice_i** voiceObjects = nullptr;     // voiceCount + 1 pointers, filled by createParts
     uint8_t displayRefreshOn = 1;
     uint8_t multiParams = 0;
@@ -239,6 +360,16 @@ protected:
     int32_t constructing = 0;             // non-zero while constructing or opening
     int32_t paramStride = 0;
     std::atomic<uint32_t> samplesProcessed{0};  // frames rendered since construction
+    int32_t soloCount = 0;                // soloed instruments (mute and solo bookkeeping)
+    int32_t fxSoloCount = 0;
+    int32_t notesOnParamBase = -1;        // host index of instrument 0's "NotesOn"; -1: none
+    bool retriggerVoices = false;         // reuse a released voice of the same note
+    float moduleControl[32][kStepValues] = {};  // control arrays the product's modules share
+    int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
+    int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
+    // Instruments whose voices another thread asked to free, one bit each.
+    static constexpr int32_t kKillWords = (kMaxInstruments + 31) / 32;
+    std::atomic<uint32_t> pendingVoiceKills[kKillWords] = {};
 
     float sampleRate = -1.0f;             // Hz; -1 until set
     float invSampleRate = 0.0f;           // 1 / sampleRate (safe division)
