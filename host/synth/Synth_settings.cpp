@@ -44,8 +44,15 @@ void Synth::applySystemSettings() {
 // dispatch keeps "NotesOn" from the audio thread).
 int32_t Synth::getInstrumentSetting(int32_t instrument, int32_t row) {
     ParaSet_c* set = synGloIns.getParaSet();
-    const Parameter_c* p = set ? set->getParameter(instrument, row) : nullptr;
-    return p ? p->getValue() : 0;
+    if (!set) {
+        return 0;
+    }
+    if (const Parameter_c* p = set->getParameter(instrument, row)) {
+        return p->getValue();
+    }
+    // An instrument without a set of its own (more instruments than sets) reads defaults.
+    const Parameter_c* first = set->getParameter(0, row);
+    return first && first->getDef() ? first->getDef()->defaultValue : 0;
 }
 
 void Synth::setInstrumentSetting(int32_t instrument, int32_t row, int32_t value) {
