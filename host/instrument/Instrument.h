@@ -170,8 +170,8 @@ public:
     float getAppliedPressure() const { return appliedPressure; }
     float getAlternatingSign() const { return alternatingSign; }
     double getSyncPhase(int32_t i) const { return syncPhases[i]; }
-    bool isEnabledForMidi() const { return enabled; }
-    int32_t getQueuedEvents() const { return queuedEvents; }
+    bool isEnabledForMidi() const { return enabled.load(); }
+    int32_t getQueuedEvents() const { return queuedEvents.load(); }
     int32_t getTranspose() const { return transpose; }
     bool isMono() const { return mono; }
     bool isSustainDown(int32_t channel) const { return sustain[channel]; }
@@ -195,7 +195,7 @@ protected:
     float generalPurpose[4] = {};         // -1..+1
     bool sounding = true;
     bool runAlways = false;
-    int32_t queuedEvents = 0;
+    std::atomic<int32_t> queuedEvents{0};  // changed under the event lock
     float alternatingSign = -1.0f;
     double syncPhases[kSyncPhases] = {};  // 0..1
     bool syncEnabled[kSyncPhases] = {};
@@ -205,7 +205,7 @@ protected:
     NoteC_c* heldNotes = nullptr;         // 2 * maxNotes + 1 records
     int32_t outputChannelCount = 1;       // 1..6
     float smoothValues[kSmoothedCount][kSmoothSteps] = {};
-    bool enabled = true;
+    std::atomic<bool> enabled{true};      // written by any thread, read by the audio thread
     int32_t frameCursor = 0;              // frames of the current block already rendered
     float modulationTarget = 0.0f;
     double stepSamples = 11025.0;         // frames per step of the step clock

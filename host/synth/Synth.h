@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -25,15 +26,21 @@
 #include "foundation/parts/PartOwner.h"
 #include "host/params/EPAS.h"
 #include "host/params/ParamEditor.h"
+#include "host/ecs/ECS2.h"
 #include "host/params/PartRow.h"
 #include "host/patchbay/PartRowTable.h"
+#include "host/settings/SynGlo.h"
+#include "host/settings/SynGloIns.h"
+#include "host/settings/SysGlo.h"
 #include "host/synth/ProcessGate.h"
+#include "host/tuning/NoteFreqTable.h"
 #include "host/voice/PolyNoteTable.h"
 #include "platform/vst2/AudioEffectX.h"
 
 class FreqTable_i;
 class Instrument_c;
 class Lock_c;
+class MemC_c;
 class ParaSet_c;
 class Parameter_c;
 class Part_c;
@@ -195,6 +202,26 @@ public:
     virtual void executeAudioCommand(CmdRecord_c& record);
     // GUI thread: one record of the idle queue.
     virtual void executeIdleCommand(CmdRecord_c& record);
+    // --- commands (Synth_commands*.cpp; codes in Commands.h) ---------------------------
+    // GUI thread: the numeric commands (editor, idle queue); false for a code nobody takes.
+    virtual bool executeCommand(int32_t code, int32_t a, int32_t b, void* d);
+    // GUI thread: an editor key; the left and right arrows step programs.
+    virtual bool onEditorKey(int32_t key);
+    // GUI thread: a note to preview on an instrument (a hook; nothing here).
+    virtual void previewNote(int32_t /*instrument*/, Note_c /*note*/) {}
+    // The dropping or executing thread: frees what the record's pointers own (the text of
+    // kCmdMessage); never waits.
+    virtual void releaseCommandPayload(const CmdRecord_c& record);
+    // GUI thread: getChunk and getProgramName drain the idle queue first on the host Kore.
+    void drainIdleQueueForKore();
+
+protected:
+    // The thread inside drainIdleQueue: a modal box shown by a command runs the thread's
+    // message loop, which may call the timer or the host's idle; that drain must not start
+    // a second one on the same thread.
+    std::atomic<std::thread::id> idleDrainThread{};
+
+public:
 
 
     // --- settings the MIDI and note paths read ----------------------------------------
@@ -323,10 +350,6 @@ protected:
     // host-parameter table, program memory, the settings rows, the system settings, the
     // controller assignments, the MIDI reset, the banks. Empty until those parts exist;
     // each allocation hook returns false when an allocation failed.
-    void registerSettingsRows() {}
-    void freeProgramMemory() {}
-    void loadSystemSettings() {}
-    void applySystemSettings() {}
     void loadControllerAssignments() {}
     void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
     int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
@@ -635,6 +658,110 @@ protected:
     Part_c* globalSettings = nullptr;         // "SYG0"
     Part_c* systemSettings = nullptr;         // "SYPS"
     // --- end of part rows and host parameters -------------------------------------------
+
+    // --- settings parts, program memory and the host chunk -----------------------------
+    // (Synth_settings.cpp, Synth_programs.cpp, Synth_chunk.cpp). A program is the set of
+    // one instrument (or effect unit) in every part row from row 2 on, stored as a program
+    // chunk: one parameter-set block per row. The bank chunk carries the settings, the
+    // global rows, the tuning table and every program. Chunks come from outside: every
+    // block is bounded before it is read, and a chunk that does not hold together is
+    // refused before anything changes. GUI / host thread unless noted.
+public:
+    static constexpr int32_t kChunkLimit = 4000000;  // bytes; larger bank chunks are not made
+    static constexpr int32_t kMessageBytes = 321;    // buffer of a load error text
+
+    int32_t getChunk(void** data, bool isPreset) override;
+    int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
+    // Writes the bank chunk into the host chunk buffer; 0 on failure.
+    virtual int32_t writeBankChunk(void** out, int32_t firstIns, int32_t lastIns, int32_t firstFx,
+                                   int32_t lastFx, bool withGlobal, bool withGlobalRows,
+                                   bool withTuning);
+    // Reads a bank chunk; the size given, or 0 when a settings set is missing or the chunk
+    // was refused.
+    virtual int32_t readBankChunk(const void* data, int32_t size, int32_t insBase,
+                                  int32_t fxBase, bool skipEcsAndTuning);
+    // Every row's sets back to their defaults, then the instrument slots.
+    virtual void resetAllParts();
+
+    // Program memory. `memory` is instrumentPrograms or fxPrograms, kind its row kind.
+    virtual void writeProgramChunk(int32_t index, MemC_c** memory, int32_t kind);
+    virtual void storeProgram(int32_t index);
+    virtual void storeFxProgram(int32_t index);
+    virtual void readProgramChunk(int32_t index, MemC_c** memory, int32_t kind);
+    virtual void applyProgram(int32_t index);
+    virtual void applyFxProgram(int32_t index);
+    // The size installed, or -1 without data.
+    virtual int32_t installProgramMemory(int32_t index, MemC_c** memory, int32_t kind,
+                                         const void* data, int32_t size);
+    // Installs a program chunk from outside: the install result, -1 without data or for a
+    // chunk that does not hold together, 0 for an index without an object.
+    virtual int32_t setProgramChunk(int32_t index, const void* data, int32_t size);
+    virtual int32_t setFxProgramChunk(int32_t index, const void* data, int32_t size);
+    // Stores and hands out the program memory (valid until its next store or install):
+    // the size, 0 without memory, -1 for a bad index, -2 without out pointer.
+    virtual int32_t getProgramChunk(int32_t index, void** out);
+    virtual int32_t getFxProgramChunk(int32_t index, void** out);
+    virtual void deleteProgramMemory(int32_t index, MemC_c** memory, int32_t kind);
+    virtual void refreshInstrument(int32_t index);
+    virtual void refreshFx(int32_t index);
+    virtual void notifyProgramLoaded(int32_t index, int32_t kind);
+    virtual void initProgram(int32_t /*index*/) {}
+    virtual void initPrograms(int32_t first, int32_t end);
+    virtual void initFxProgram(int32_t /*index*/) {}
+    virtual void initFxPrograms(int32_t first, int32_t end);
+    virtual void resetInstrumentSlots(int32_t first, int32_t end);
+    virtual void resetFxSlots(int32_t first, int32_t end);
+    virtual bool canStoreProgram(int32_t /*index*/) { return true; }
+    virtual bool acceptsUnknownBlock(int32_t /*typeCode*/, int32_t /*version*/) { return false; }
+    // Any thread: the identifier is in the accepted list, in either byte order.
+    virtual bool isAcceptedPresetId(int32_t id) const;
+    // Hook after an instrument refreshed (set, part, param).
+    virtual void onInstrumentRefreshed(int32_t /*set*/, Part_c* /*part*/, int32_t /*param*/) {}
+
+    // The instrument whose program the editor shows ("Edit Ins", clamped).
+    int32_t getEditedInstrument();
+    int32_t getSoloCount() const { return soloCount; }
+    int32_t getLastChunkLoad() const { return lastChunkLoad; }
+    SynGloIns_c& getSynGloIns() { return synGloIns; }
+    SynGlo_c& getSynGlo() { return synGlo; }
+    SysGlo_c& getSysGlo() { return sysGlo; }
+    ECS2_c& getEcs() { return ecs; }
+    NoteFreqTable_c& getTuning() { return tuning; }
+    // The program memory of an instrument, or null.
+    const MemC_c* getProgramMemory(int32_t index) const;
+    // GUI thread (the product's open): the global sound part refreshed with the instrument.
+    void setGlobalSoundPart(Part_c* part) { globalSoundPart = part; }
+
+protected:
+    // open / freeResources / isAllocated.
+    void registerSettingsRows();
+    bool allocateProgramMemory();
+    bool programMemoryAllocated() const;
+    void freeProgramMemory();
+    void loadSystemSettings();
+    void applySystemSettings();
+    // Posts "format mismatch" for an unknown block of a program chunk (idle queue).
+    void postFormatMismatch(int32_t typeCode, int32_t version);
+    // The instruments' render locks, all taken / all released (bank loading).
+    void lockAllRenders();
+    void unlockAllRenders();
+
+    // Constructed with the plug-in's counts and name prefix (see the constructor).
+    SysGlo_c sysGlo;
+    SynGlo_c synGlo;
+    SynGloIns_c synGloIns;
+    ECS2_c ecs;
+    NoteFreqTable_c tuning;
+    Part_c* globalSoundPart = nullptr;
+    ParaSet_c* sysGloRows = nullptr;   // sets of the parts held outside the row table
+    ParaSet_c* ecsRows = nullptr;
+    ParaSet_c* tuningRows = nullptr;
+    MemC_c** instrumentPrograms = nullptr;  // instrumentSets + 1 entries (open)
+    MemC_c** fxPrograms = nullptr;          // fxSets + 1 entries when fxSets > 0 (open)
+    // What getChunk hands to the host: its own buffer, valid until the next getChunk.
+    std::unique_ptr<uint8_t[]> hostChunk;
+    int32_t hostChunkSize = 0;               // bytes
+    // --- end of settings parts, program memory and the host chunk ----------------------
 
 private:
     static void waitHook(void* self) { static_cast<Synth*>(self)->waitForProcessingBlock(); }

@@ -35,7 +35,11 @@ Synth::Synth(audioMasterCallback host, int32_t instrumentSets_, int32_t fxSets_,
              const char* productName_, const char* acceptedIds_, const char* versionText_,
              const char* namePrefix_, bool multiParams_, bool synthFlag)
     : AudioEffectX(host, programs, announcedCount(multiParams_, announced, stride, instruments_)),
-      voiceTable(voices) {
+      voiceTable(voices),
+      sysGlo(namePrefix_),
+      synGlo(stereo + mono),
+      synGloIns(programs, stereo, mono),
+      ecs(namePrefix_) {
     constructing = 1;
     installQueueDropHandlers();
     paramStride = stride;
@@ -115,7 +119,7 @@ void Synth::open() {
     constructing = 1;
     initStaticTables();
 
-    if (!allocateHostParamTable()) {
+    if (!allocateHostParamTable() || !allocateProgramMemory()) {
         return;
     }
     // voiceObjects, instruments and effects: one spare null pointer each.
@@ -147,7 +151,7 @@ void Synth::open() {
 }
 
 bool Synth::isAllocated() {
-    return hostParamTableAllocated() && instruments && voiceObjects &&
+    return hostParamTableAllocated() && programMemoryAllocated() && instruments && voiceObjects &&
            (fxCount <= 0 || effects) && outputs && outputSame;
 }
 
