@@ -202,6 +202,26 @@ public:
     virtual void executeAudioCommand(CmdRecord_c& record);
     // GUI thread: one record of the idle queue.
     virtual void executeIdleCommand(CmdRecord_c& record);
+    // --- commands (Synth_commands*.cpp; codes in Commands.h) ---------------------------
+    // GUI thread: the numeric commands (editor, idle queue); false for a code nobody takes.
+    virtual bool executeCommand(int32_t code, int32_t a, int32_t b, void* d);
+    // GUI thread: an editor key; the left and right arrows step programs.
+    virtual bool onEditorKey(int32_t key);
+    // GUI thread: a note to preview on an instrument (a hook; nothing here).
+    virtual void previewNote(int32_t /*instrument*/, Note_c /*note*/) {}
+    // The dropping or executing thread: frees what the record's pointers own (the text of
+    // kCmdMessage); never waits.
+    virtual void releaseCommandPayload(const CmdRecord_c& record);
+    // GUI thread: getChunk and getProgramName drain the idle queue first on the host Kore.
+    void drainIdleQueueForKore();
+
+protected:
+    // The thread inside drainIdleQueue: a modal box shown by a command runs the thread's
+    // message loop, which may call the timer or the host's idle; that drain must not start
+    // a second one on the same thread.
+    std::atomic<std::thread::id> idleDrainThread{};
+
+public:
 
 
     // --- settings the MIDI and note paths read ----------------------------------------
