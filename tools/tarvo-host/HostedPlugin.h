@@ -21,6 +21,10 @@ public:
     // plug-in, the entry point returns null or the record lacks the effect magic.
     bool load(const std::string& path, std::string& error);
 
+    // Takes an effect made in this process (tests drive their own plug-ins this way); it is
+    // closed like a loaded one.
+    void adopt(AEffect* effect) { record = effect; }
+
     AEffect* effect() const { return record; }
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
 

@@ -74,7 +74,7 @@ int commandRender(const Options& o) {
         peak = std::max(peak, std::fabs(s));
     }
     const HostState& host = hostState();
-    std::printf("rendered %lld frames at %.0f Hz in blocks of %d, %zu events, peak %.6f%s\n",
+    std::printf("rendered %lld frames at %.0f Hz in blocks of %d, %zu events, peak %.9g%s\n",
                 static_cast<long long>(total), o.rate, o.block, events.size(), static_cast<double>(peak),
                 finite ? "" : " (NOT FINITE SAMPLES)");
     std::printf("plug-in sent: %zu automation changes, %zu MIDI events, %d IO changes, %d display updates\n",

@@ -18,7 +18,9 @@ bool PluginLibrary::load(const std::string& path, std::string& error) {
     unload();
     // A path without a slash would be searched for; name the file itself.
     std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // NODELETE: the code stays mapped after dlclose, so threads a plug-in left behind cannot
+    // run into unmapped code, and sanitizer reports at exit can still name its functions.
+    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         const char* why = dlerror();
         error = std::string("cannot load plug-in: ") + (why != nullptr ? why : path.c_str());

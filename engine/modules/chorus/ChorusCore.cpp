@@ -65,6 +65,13 @@ void ChorusCore_c::clearState()
             delayBuffer[i] = 0.0f;
 }
 
+void ChorusCore_c::clearRing()
+{
+    if (delayBuffer)
+        for (int32_t i = 0; i < bufferSize; ++i)
+            delayBuffer[i] = 0.0f;
+}
+
 void ChorusCore_c::setDelay(float delayMs, float timeSpread, float sampleRate)
 {
     delaySamples = delayMs * sampleRate * 0.001f;

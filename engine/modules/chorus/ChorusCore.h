@@ -62,6 +62,8 @@ public:
 
     // Write count 100, taps at 0, ring cleared.
     void clearState();
+    // Only the ring's contents to silence; taps and write count stay.
+    void clearRing();
 
     // Delay and spreads in samples, from the settings (delay in seconds, spread 0..0.9).
     void setDelay(float delaySeconds, float timeSpread, float sampleRate);
