@@ -7,6 +7,7 @@ Tarvo_c::Tarvo_c(audioMasterCallback host)
             kAcceptedPresetIds, kVersionText, kSettingsPrefix, /*multiParams*/ true,
             /*synthFlag*/ true),
       instrument(2) {
+    instrument.setMonoVelocityLegato(true);
     constructing = 1;
     setUniqueID(vst2::fourCC("VrTz"));
     // No editor object yet: the effect record does not claim one and the editor opcodes

@@ -1,65 +1,252 @@
 #pragma once
 // Instrument_c: the framework's MIDI instrument, one part per instrument slot of the plug-in
-// object. This is its shell: the slot index, the output channel range and the three locks
-// that the plug-in and the parameter paths use. The event queue, block rendering and the
-// MIDI interpreter arrive with the instrument's own work.
+// object. It keeps the MIDI events routed to it in a frame-ordered queue, renders the
+// voices that the voice table lists for it once per host block, dispatching each event at
+// its frame, and owns the instrument-wide controller state (bend, modulation, breath, foot,
+// expression, pressure, sustain), mono bookkeeping, the tempo-synced phases and the step
+// clock.
 //
-// Locks: the render lock is held by a program load into this instrument (the renderer only
-// tries it); the parameter lock while a parameter of this instrument's rows is set (the
-// renderer tries it and renders regardless); the event lock while a MIDI event is queued
-// (the block processing tries it and skips the block when it is busy).
+// Rendering is cut into pieces of at most 256 frames, split at the events' frames and at
+// the step clock's steps: Instrument.cpp. The MIDI interpreter and the controllers:
+// Instrument_midi.cpp. Smoothing, phases, step clock, history: Instrument_timing.cpp.
+//
+// Locks (all Lock_c, re-entrant for their holder). Audio-side order: event, render,
+// parameter.
+// - event lock: entered (blocking) while a MIDI event is queued and by setEnabled(false);
+//   tried by the block processing, which skips the block when it is busy.
+// - render lock: entered by a program load into this instrument; tried by every rendered
+//   piece, which renders nothing while it is busy; the block processing then asks again at
+//   once, so the audio thread retries until the load has released it.
+// - parameter lock: entered while a parameter of this instrument's rows is set; tried by
+//   every piece, which renders whether or not it got it.
+// Whoever holds the render or parameter lock keeps the hold short and does no file or
+// dialog work inside it.
 
+#include <atomic>
 #include <cstdint>
 
+#include "foundation/parts/Note.h"
+#include "foundation/parts/Part.h"
 #include "foundation/runtime/Lock.h"
 
 class Synth;
 
-class Instrument_c {
+// One queued MIDI event: frame offset in the block and three MIDI bytes.
+struct MidiEvent_c {
+    int32_t frame = 0;
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+};
+
+class Instrument_c : public Part_c {
 public:
     static constexpr int32_t kMaxOutputChannels = 6;
+    static constexpr int32_t kMaxEvents = 384;
+    static constexpr int32_t kPieceFrames = 256;     // longest rendered piece
+    static constexpr int32_t kSmoothFrames = 64;     // frames per smoothing step
+    static constexpr int32_t kSmoothSteps = 5;       // steps per piece, at most
+    static constexpr int32_t kSyncPhases = 4;
+    static constexpr int32_t kHistoryRings = 32;
+    static constexpr int32_t kChannels = 16;
+
+    // The five smoothed controllers.
+    enum Smoothed : int32_t { kBend = 0, kModulation, kBreath, kFoot, kExpression, kSmoothedCount };
 
     // outputChannels: 1..6 (clamped).
     explicit Instrument_c(int32_t outputChannels);
-    virtual ~Instrument_c() = default;
-    Instrument_c(const Instrument_c&) = delete;
-    Instrument_c& operator=(const Instrument_c&) = delete;
+    ~Instrument_c() override;
 
-    // GUI thread (the product's open). maxNotes: polyphony limit; chokeMode: note-ons go
-    // through the plug-in's choke handling.
+    // --- Part_c operations ----------------------------------------------------------------
+    void setSampleRate(float rate) override;  // Hz; also recomputes the step clock
+    void reset() override;                    // clears the sync phases, resets the children
+    void tempoChanged() override;             // recomputes the step clock
+
+    // --- own operations -------------------------------------------------------------------
+    // GUI thread. Nothing with a null plug-in. maxNotes: polyphony limit and held-note
+    // capacity (the held-note buffer has 2 * maxNotes + 1 records).
     virtual void init(Synth* owner, int32_t index, int32_t maxNotes, bool chokeMode);
-
-    // Host thread with the processing block held off.
-    virtual void setSampleRate(float rate);  // Hz
-    virtual void suspend() {}
-    virtual void reset();
-    // Audio or GUI thread: the host tempo changed.
-    virtual void tempoChanged() {}
-
-    // Audio thread: renders the block of frames (1..) into the instrument's outputs.
-    virtual void process(int32_t frames);
-
+    // Audio thread.
+    virtual void advanceSyncPhases(int32_t frames);
+    virtual bool getHostPosition(int32_t* barLength, int32_t* position);
+    virtual bool alignSyncPhases();
+    // Any thread (the host's MIDI thread): queues an event at its frame; a full queue or a
+    // disabled instrument drops it. Takes the event lock.
+    virtual void queueMidiEvent(int32_t frame, const uint8_t* bytes);
+    // Audio thread.
+    virtual bool isSounding(int32_t frames);
+    virtual void processBlock(int32_t frames);
+    virtual void process(int32_t frames) { processBlock(frames); }
+    // Any thread. Disabling empties the queue and frees the instrument's voices.
+    virtual void setEnabled(bool on);
+    virtual void allNotesOff();
+    // Audio thread: interprets one message (status, data 1, data 2).
+    virtual void handleMidiMessage(const uint8_t* bytes, bool zoneTest);
+    virtual void setSustain(int32_t channel, bool down);
+    virtual void controlChange(int32_t channel, int32_t controller, int32_t value);
+    virtual void onNoteEnded(NoteC_c note);
+    virtual void channelPressure(float value);  // 0..1
+    virtual void smoothControllers(int32_t frames);
+    virtual void resetSmoothingCursor();
+    virtual void nextSmoothingStep();
+    virtual void lastSmoothingStep();
+    // Level of the instrument as another instrument sees it (0 here).
+    virtual float getLevel(bool before, int32_t value);
+    virtual int32_t* getHistoryPointer(int32_t ring);
+    // GUI or audio thread (settings reactions): plain stores.
+    virtual void enableModWheel(bool on);
+    virtual void enablePitchWheel(bool /*on*/) {}  // the pitch wheel stays enabled
+    virtual void enableAftertouch(bool on);
+    virtual void enableSustain(bool on);
+    virtual void setTranspose(int32_t semitones);
+    virtual void setPolyphony(int32_t n);
+    virtual int32_t getPolyphony() const { return polyphony; }
+    // Callers pass channels 0..15.
+    virtual bool getChannelFlag(int32_t channel) const { return aloneOnChannel[channel]; }
+    virtual int32_t getChannelValue(int32_t channel) const { return lastNoteOnChannel[channel]; }
+    virtual void setChannelFlag(int32_t channel, bool on) { aloneOnChannel[channel] = on; }
+    virtual void setChannelValue(int32_t channel, int32_t note) { lastNoteOnChannel[channel] = note; }
     // Any thread: the first output channel; the range is [first, first + channel count).
-    void setOutputChannel(int32_t first);
-    int32_t getFirstOutputChannel() const { return firstOutputChannel; }
-    int32_t getEndOutputChannel() const { return endOutputChannel; }
-    int32_t getOutputChannelCount() const { return outputChannelCount; }
+    virtual void setOutputChannel(int32_t first);
+    virtual void setStepLength(double sixteenths);
+    virtual int32_t triggerNote(NoteC_c note, NoteC_c incoming);
+    virtual void releaseNote(NoteC_c note);
+    // The voice table took voice `voice` for or from this instrument.
+    virtual void onVoiceStolen(int32_t voice, int32_t note);
+    virtual void renderSplit(int32_t frames);
+    virtual void allocHistory(int32_t length);
+    virtual void releaseHeldNotes(int32_t channel);
+    virtual bool holdNote(NoteC_c note);
+    virtual void allNotesOffChannel(int32_t channel);  // 16 and above: all
+    virtual void wrapPhase(int32_t frames);
+    virtual void onStep() {}
+    // Buses that the block advances with every piece and rewinds at its end (none here;
+    // the product's instrument returns its output buses). The instrument only hands them
+    // to advanceBuses / rewindBuses, which the product implements.
+    virtual InBuffer2_c* getExtraData(int32_t /*index*/) { return nullptr; }
+    virtual InBuffer2_c* getProductData(int32_t /*index*/) { return nullptr; }
+    virtual void renderSubBlock(int32_t frames) { renderSplit(frames); }
+    virtual void renderVoices(int32_t frames);
+    virtual void resetControllers();
+    virtual void resetState();
+    virtual void noteOnEntry(NoteC_c note);
+    virtual void noteOffEntry(NoteC_c note);
+    virtual int32_t advanceStepClock(int32_t frames);
+    virtual void monoNoteOff(NoteC_c note);
+    virtual int32_t getHeldVelocity(NoteC_c note);
+    virtual void recordHistory(int32_t frames);
+
+    // Audio thread: the buses of getExtraData / getProductData move on by frames, or back
+    // to the start of the block. The framework has none; the product's instrument, which
+    // knows its bus class, overrides these.
+    virtual void advanceBuses(int32_t /*frames*/) {}
+    virtual void rewindBuses() {}
+
+    void clearKeyTimes();
+    void setSyncRate(int32_t index, double cyclesPerFrame);
+    void setSyncEnabled(int32_t index, bool on);
+    void setMonoVelocityLegato(bool on) { monoVelocityLegato = on; }
+    bool getMonoVelocityLegato() const { return monoVelocityLegato; }
+
+    // --- fields the voice table and the plug-in keep ----------------------------------------
+    // Voices of this instrument that are playing, released or choked / playing; clamped to
+    // 0..table capacity by the voice table. Audio thread.
+    int32_t voicesInUse = 0;
+    int32_t playingVoices = 0;
+    bool voiceStarted = false;          // set whenever this instrument gains a voice
+    bool takenVoiceWasPlaying = false;  // the voice just taken was still playing
+
+    // --- read by the voices -----------------------------------------------------------------
     int32_t getIndex() const { return instrumentIndex; }
     Synth* getSynth() const { return synth; }
     int32_t getMaxNotes() const { return maxNotes; }
-    float getSampleRate() const { return sampleRate; }
+    int32_t getFirstOutputChannel() const { return firstOutputChannel; }
+    int32_t getEndOutputChannel() const { return endOutputChannel; }
+    int32_t getOutputChannelCount() const { return outputChannelCount; }
+    float getSmoothed(int32_t which) const { return smoothed[which]; }
+    float getVolume() const { return volume; }
+    float getPan() const { return pan; }
+    float getGeneralPurpose(int32_t i) const { return generalPurpose[i]; }
+    float getAppliedPressure() const { return appliedPressure; }
+    float getAlternatingSign() const { return alternatingSign; }
+    double getSyncPhase(int32_t i) const { return syncPhases[i]; }
+    bool isEnabledForMidi() const { return enabled.load(); }
+    int32_t getQueuedEvents() const { return queuedEvents.load(); }
+    int32_t getTranspose() const { return transpose; }
+    bool isMono() const { return mono; }
+    bool isSustainDown(int32_t channel) const { return sustain[channel]; }
+    int32_t getHeldNoteCount() const { return heldNoteCount; }
+    int32_t getRpnNumber() const { return rpnNumber; }
+    float getTarget(int32_t which) const;
+    float getModulationTarget() const { return modulationTarget; }
+    int32_t getFrameCursor() const { return frameCursor; }
+    double getStepSamples() const { return stepSamples; }
 
     Lock_c renderLock;
     Lock_c paramLock;
     Lock_c eventLock;
 
 protected:
-    Synth* synth = nullptr;
-    int32_t instrumentIndex = -1;       // slot in the plug-in; the owner key of its voices
+    float lastKey = 60.0f / 127.0f;       // written only
+    float appliedPressure = 0.0f;         // 0..1
+    float smoothed[kSmoothedCount] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    float volume = 0.0f;                  // controller 7 / 127 - 1
+    float pan = 0.0f;                     // -1..+1
+    float generalPurpose[4] = {};         // -1..+1
+    bool sounding = true;
+    bool runAlways = false;
+    std::atomic<int32_t> queuedEvents{0};  // changed under the event lock
+    float alternatingSign = -1.0f;
+    double syncPhases[kSyncPhases] = {};  // 0..1
+    bool syncEnabled[kSyncPhases] = {};
+    int32_t instrumentIndex = -1;
+    bool monoVelocityLegato = false;
+    int32_t heldNoteCount = 0;
+    NoteC_c* heldNotes = nullptr;         // 2 * maxNotes + 1 records
+    int32_t outputChannelCount = 1;       // 1..6
+    float smoothValues[kSmoothedCount][kSmoothSteps] = {};
+    std::atomic<bool> enabled{true};      // written by any thread, read by the audio thread
+    int32_t frameCursor = 0;              // frames of the current block already rendered
+    float modulationTarget = 0.0f;
+    double stepSamples = 11025.0;         // frames per step of the step clock
+    double stepCounter = 2.0;
+    double stepLength = 1.0;              // sixteenths
+    float pressureTarget = 0.0f;
+    float bendTarget = 0.0f;
+    float breathTarget = 0.0f;
+    float footTarget = 0.0f;
+    float expressionTarget = 1.0f;
+    bool sustain[kChannels] = {};
+    int32_t* historyRings[kHistoryRings] = {};
+    int32_t historyLength = 0;
+    int32_t historyRingSize = 0;
+    int32_t historyWrite = 0;
+    int32_t historyReadOffset = 0;
+    int32_t historyRemainder = 0;
     int32_t maxNotes = 0;
     bool chokeMode = false;
-    int32_t outputChannelCount = 1;     // 1..6
+    bool aloneOnChannel[kChannels] = {};
+    int32_t lastNoteOnChannel[kChannels];
+    MidiEvent_c events[kMaxEvents];
+    double syncRates[kSyncPhases] = {};   // cycles per frame
+    bool receiveModWheel = true;
+    bool receivePitchWheel = true;
+    bool receiveAftertouch = true;
+    bool receiveSustain = true;
+    int32_t transpose = 0;                // semitones
+    int32_t currentVoice = -1;
+    int32_t polyphony = 0;
+    bool mono = false;
+    int32_t keyTimes[128];                // ms of the note-on while held in mono mode; -1
+    uint32_t keyOrder[128] = {};          // press counter of the held key; 0 when not held
+    NoteC_c heldKeyNotes[128];
+    int32_t smoothCursor = 0;
+    int32_t smoothSteps = 0;
     int32_t firstOutputChannel = 0;
-    int32_t endOutputChannel = 1;       // first + count
-    float sampleRate = -1.0f;           // Hz; -1 until set
+    int32_t endOutputChannel = 1;
+    bool rpnPairFlag = true;
+    int32_t rpnNumber = -1;
+
+    Synth* synth = nullptr;
+    uint32_t pressCounter = 0;            // orders mono key presses
 };

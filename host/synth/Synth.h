@@ -15,18 +15,39 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "foundation/parts/Note.h"
 #include "foundation/runtime/CmdBuffer.h"
 #include "foundation/runtime/Lock.h"
 #include "foundation/runtime/Timer.h"
+#include "foundation/parts/PartOwner.h"
+#include "host/params/EPAS.h"
+#include "host/params/ParamEditor.h"
+#include "host/ecs/ECS2.h"
+#include "host/params/PartRow.h"
+#include "host/patchbay/PartRowTable.h"
+#include "host/settings/SynGlo.h"
+#include "host/settings/SynGloIns.h"
+#include "host/settings/SysGlo.h"
 #include "host/synth/ProcessGate.h"
+#include "host/tuning/NoteFreqTable.h"
+#include "host/voice/PolyNoteTable.h"
 #include "platform/vst2/AudioEffectX.h"
 
+class FreqTable_i;
 class Instrument_c;
+class Lock_c;
+class MemC_c;
+class ParaSet_c;
+class Parameter_c;
+class Part_c;
+class PathName_c;
 class Voice_i;
 
-class Synth : public AudioEffectX {
+class Synth : public AudioEffectX, public PartOwner_i, public PartRowTable_i {
 public:
     // Capacity of each command queue in records (one fewer is usable).
     static constexpr int32_t kQueueSlots = 640;
@@ -182,6 +203,125 @@ public:
     // GUI thread: one record of the idle queue.
     virtual void executeIdleCommand(CmdRecord_c& record);
 
+
+    // --- settings the MIDI and note paths read ----------------------------------------
+    // Rows of the per-instrument settings (one set per instrument slot) and of the system
+    // settings that the MIDI routing and the note dispatch use.
+    static constexpr int32_t kInsRowMute = 4;
+    static constexpr int32_t kInsRowSolo = 5;
+    static constexpr int32_t kInsRowNotesOn = 6;
+    static constexpr int32_t kInsRowChoke = 7;
+    static constexpr int32_t kInsRowChannel = 8;          // 0..15, 16 = all channels
+    static constexpr int32_t kInsRowBendUp = 12;          // semitones
+    static constexpr int32_t kInsRowNoteLo = 19;
+    static constexpr int32_t kInsRowNoteHi = 20;
+    static constexpr int32_t kInsRowVeloLo = 21;
+    static constexpr int32_t kInsRowVeloHi = 22;
+    static constexpr int32_t kInsRowBendDown = 25;        // semitones, -1 = linked
+    static constexpr int32_t kInsRowOutputSelection = 31;
+    static constexpr int32_t kSysRowPadVelocity = 4;
+    // Any thread. Read and write the integer value of a settings row. Until the settings
+    // parts are registered these answer the rows' defaults and keep nothing.
+    virtual int32_t getInstrumentSetting(int32_t instrument, int32_t row);
+    virtual void setInstrumentSetting(int32_t instrument, int32_t row, int32_t value);
+    virtual int32_t getSystemSetting(int32_t row);
+
+    // --- MIDI routing and output (audio thread unless noted) ----------------------------
+    int32_t processEvents(VstEvents* events) override;
+    // Queues one message at its frame on the instruments that take it.
+    virtual void routeMidiMessage(int32_t frame, const uint8_t* bytes);
+    virtual bool acceptsChannel(int32_t channel, int32_t instrument);
+    // GUI thread (editor keyboard): a note through the audio queue; false when it is full.
+    virtual bool playKeyboardNote(int32_t instrument, NoteC_c note, bool zoneTest);
+    // Controllers 1..122 of instrument 0, as the interpreter passes them on.
+    virtual void onControlChange(const uint8_t* bytes);
+    virtual void onSystemMessage(const uint8_t* bytes);
+    // Any thread with the processing block held off, or the audio thread: every note off,
+    // voices released, queued keyboard notes cancelled.
+    void resetMidi();
+    virtual void sendControlChange(int32_t channel, int32_t controller, int32_t value);
+    virtual void sendParamAsCC(int32_t instrument, int32_t hostParam);
+    virtual void sendAllParamsAsCC();
+    virtual bool isParamInvertedForCC(int32_t /*hostParam*/) { return false; }
+
+    // --- note dispatch (audio thread unless noted) --------------------------------------
+    virtual int32_t noteOn(int32_t instrument, NoteC_c note, NoteC_c incoming);
+    virtual void noteOff(int32_t instrument, NoteC_c note);
+    virtual void startVoice(int32_t instrument, int32_t voice, bool reused, NoteC_c incoming);
+    virtual bool isInZone(int32_t instrument, NoteC_c note);
+    virtual float getZoneWeight(int32_t instrument, NoteC_c note);
+    virtual float getZoneCrossfade(int32_t instrument, NoteC_c note, int32_t keyLo, int32_t keyHi,
+                                   int32_t veloLo, int32_t veloHi);
+    virtual int32_t findKeyNeighbourBelow(int32_t instrument, int32_t keyLo);
+    virtual int32_t findKeyNeighbourAbove(int32_t instrument, int32_t keyHi);
+    virtual int32_t findVelocityNeighbourBelow(int32_t instrument, int32_t veloLo);
+    virtual int32_t findVelocityNeighbourAbove(int32_t instrument, int32_t veloHi);
+    virtual void freeVoice(int32_t voice);
+    // Any thread: frees the instrument's voices. Off the audio thread the processing block
+    // is held off meanwhile, so the renderer never walks the table while it changes.
+    virtual void killVoicesOf(int32_t instrument);
+    virtual void releaseInstrumentVoices(int32_t instrument);
+    virtual void releaseAllVoices();
+    virtual int32_t chokeForNote(int32_t instrument, NoteC_c note, NoteC_c incoming);
+    virtual void chokeInstrument(int32_t instrument);
+    virtual void chokeVoice(int32_t voice);
+    virtual bool isSolo(int32_t instrument, bool effect);
+    virtual bool isMuted(int32_t instrument, bool effect);
+    virtual void setSolo(int32_t instrument, bool effect, bool on);
+    virtual void setMuted(int32_t instrument, bool effect, bool on);
+    virtual bool isFxSolo(int32_t /*fx*/) { return false; }
+    virtual bool isFxMuted(int32_t /*fx*/) { return false; }
+    virtual void setFxSolo(int32_t /*fx*/, bool /*on*/) {}
+    virtual void setFxMuted(int32_t /*fx*/, bool /*on*/) {}
+    // GUI thread (settings reactions).
+    virtual void applyMuteSolo(int32_t instrument, bool soloChanged, int32_t first, int32_t last,
+                               bool effect);
+    virtual bool isNoteBlocked(int32_t /*instrument*/) { return false; }
+    virtual void notifyVoiceCount(int32_t instrument);
+    virtual float isOtherInstrumentSounding(int32_t instrument, int32_t value);
+
+    // True on the audio thread while it is inside a processing entry.
+    bool isOnAudioThread() const;
+    // Audio thread: frees the instrument's voices now / runs the requests of other threads.
+    void killVoicesNow(int32_t instrument);
+    void servePendingVoiceKills();
+
+    // Buses the product clears at the start of every piece / every voice of a piece.
+    virtual void beginSubBlockBuses(int32_t /*frames*/) {}
+    virtual void beginVoiceBuses(int32_t /*frames*/) {}
+
+    PolyNoteTable_c* getVoiceTable() { return &voiceTable; }
+    // The per-step control values of row k (0..31), kStepValues floats each.
+    static constexpr int32_t kStepValues = 34;
+    const float* getStepValues(int32_t k) const {
+        return k >= 0 && k < 32 ? moduleControl[k] : nullptr;
+    }
+
+    // --- command posting ---------------------------------------------------------------
+    // Any thread. queue 0: idle queue, 1: audio queue. A full queue drops the record (and
+    // frees its payload); a 'Y' before the first processed frame is dropped.
+    void postCommand(int32_t queue, uint8_t code, int16_t a, int16_t b, void* d, void* e,
+                     int32_t mode);
+    void postIdleCommand(uint8_t code, int16_t a, int16_t b, void* d, void* e, int32_t mode) {
+        postCommand(0, code, a, b, d, e, mode);
+    }
+    void postAudioCommand(uint8_t code, int16_t a, int16_t b, void* d, void* e, int32_t mode) {
+        postCommand(1, code, a, b, d, e, mode);
+    }
+
+protected:
+    // Editor hooks of the note dispatch (no editor yet).
+    void editorShowNote(NoteC_c /*note*/) {}
+    void editorClearKeyboards() {}
+    // Controller assignments and the NRPN decoder of the controller part (not yet here):
+    // a controller that no assignment takes. Returns the completed NRPN number or -1.
+    int32_t decodeNrpn(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/,
+                       int32_t* /*nrpnValue*/) { return -1; }
+    void learnOrMapController(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/) {}
+    int32_t getInstrumentProgramIndex(int32_t instrument) {
+        return getInstrumentSetting(instrument, 1);
+    }
+
 protected:
     // Called while a rebuild waits for a block on another thread (default: 30 ms sleep).
     virtual void waitForProcessingBlock();
@@ -190,23 +330,12 @@ protected:
     // host-parameter table, program memory, the settings rows, the system settings, the
     // controller assignments, the MIDI reset, the banks. Empty until those parts exist;
     // each allocation hook returns false when an allocation failed.
-    bool allocateHostParamTable() { return true; }
-    void freeHostParamTable() {}
-    bool hostParamTableAllocated() const { return true; }
-    void registerSettingsRows() {}
-    void freeRows() {}
-    void freeProgramMemory() {}
-    void loadSystemSettings() {}
-    void applySystemSettings() {}
     void loadControllerAssignments() {}
-    void resetInstrumentNotesOn(int32_t /*instrument*/) {}
-    // The instrument's output selection (its per-instrument settings row "Output
-    // Selection"): 0 until the settings parts exist.
-    int32_t getOutputSelection(int32_t /*instrument*/) const { return 0; }
-    void setOutputSelection(int32_t /*instrument*/, int32_t /*selection*/) {}
-    // Editor and host display refresh after the IO changed.
-    void requestEditorRefresh() {}
-    void updateHostDisplay() {}
+    void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
+    int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
+    void setOutputSelection(int32_t instrument, int32_t selection) {
+        setInstrumentSetting(instrument, kInsRowOutputSelection, selection);
+    }
     // Tempo change for the tempo-synchronised parts of the registered rows.
     void notifyRowsTempoChanged(double /*recip*/) {}
 
@@ -215,8 +344,6 @@ protected:
     void stopIdleTimer();
 
 public:
-    // MIDI reset: every note off, voices released, queued keyboard notes cancelled.
-    void resetMidi() {}
     // First-use bank set-up (the product opens its bank folder).
     virtual void initBanks() {}
 
@@ -230,6 +357,7 @@ protected:
     CmdBuffer_c audioQueue{kQueueSlots};  // drained by the processing block
     CmdBuffer_c idleQueue{kQueueSlots};   // drained under idleLock on the GUI side
 
+    PolyNoteTable_c voiceTable;           // one entry per voice object
     Voice_i** voiceObjects = nullptr;     // voiceCount + 1 pointers, filled by createParts
     uint8_t displayRefreshOn = 1;
     uint8_t multiParams = 0;
@@ -239,6 +367,16 @@ protected:
     int32_t constructing = 0;             // non-zero while constructing or opening
     int32_t paramStride = 0;
     std::atomic<uint32_t> samplesProcessed{0};  // frames rendered since construction
+    int32_t soloCount = 0;                // soloed instruments (mute and solo bookkeeping)
+    int32_t fxSoloCount = 0;
+    int32_t notesOnParamBase = -1;        // host index of instrument 0's "NotesOn"; -1: none
+    bool retriggerVoices = false;         // reuse a released voice of the same note
+    float moduleControl[32][kStepValues] = {};  // control arrays the product's modules share
+    int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
+    int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
+    // Instruments whose voices another thread asked to free, one bit each.
+    static constexpr int32_t kKillWords = (kMaxInstruments + 31) / 32;
+    std::atomic<uint32_t> pendingVoiceKills[kKillWords] = {};
 
     float sampleRate = -1.0f;             // Hz; -1 until set
     float invSampleRate = 0.0f;           // 1 / sampleRate (safe division)
@@ -296,6 +434,282 @@ protected:
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
+
+    // --- part rows and host parameters (Synth_rows.cpp, Synth_params*.cpp) --------------
+    // Rows are registered on the thread that runs open and read by every thread afterwards.
+    // The host-parameter table is created by open and filled by the product's open; every
+    // parameter access from outside the parts resolves a record of it. A host index is
+    // record + paramStride x instrument.
+public:
+    static constexpr int32_t kMaxPartRows = 1024;
+    static constexpr int32_t kParamLinkSlots = 16;   // linked records per record
+    static constexpr int32_t kMaxLinkPairs = 256;
+    static constexpr int32_t kGroupSlots = 9;        // selectors 1..8 use entries 1..8
+    static constexpr int32_t kGroupParamSlots = 4;
+    static constexpr int kHostTextMax = 23;          // label and display texts, NUL excluded
+
+    // PartOwner_i: recalc on the parts of `part`'s row whose current set is `set` (thread of
+    // the change); the patch-bay routes from `part` at note start (audio thread; no routes
+    // until the patch bay is wired to the plug-in).
+    void broadcastParamChange(int32_t reason, int32_t set, Part_c* part, int32_t param) override;
+    void dispatchRoutesFrom(Part_c* part, int32_t set) override;
+    // PartRowTable_i, over the row table. Any thread.
+    int32_t getRowSlotCount(int32_t row) const override;
+    Part_c* getRowInstance(int32_t row, int32_t slot) const override;
+
+    // GUI thread (open). Registers count parts lying step bytes apart (one array); the row
+    // number goes to *outRow, which is left alone when nothing is registered.
+    void registerPartArray(int32_t* outRow, Part_c* first, int32_t step, int32_t version,
+                           int32_t count, int32_t kind);
+    template <class T>
+    void registerParts(int32_t* outRow, T* array, int32_t version, int32_t count, int32_t kind) {
+        registerPartArray(outRow, array, static_cast<int32_t>(sizeof(T)), version, count, kind);
+    }
+    // GUI thread (open). A row of count slots of which slot 0 holds first; the others are
+    // filled with setRowInstance, and the row is bound when its last slot is filled.
+    void registerPartRow(int32_t* outRow, Part_c* first, int32_t version, int32_t count,
+                         int32_t kind);
+    bool setRowInstance(int32_t row, int32_t index, Part_c* part);
+    // Binds the parts of a row: owner, parameter set, tuning, sample rate.
+    void initRow(int32_t row);
+    // Any thread. Kind of the first row holding the set; 0 when none does.
+    virtual int32_t getPartRowKind(const ParaSet_c* set) const;
+    // Any thread. Slot-0 matches first, then the other slots; -1 when in no row.
+    int32_t findRowOfPart(const Part_c* part) const;
+    // Walks of the parts of a row whose current set is `set` (thread of the caller).
+    bool nextRowInstanceWithSet(int32_t set, Part_c** out, int32_t row, int32_t* slot) const;
+    bool nextInstanceForHostParam(PartRowCursor_c& cursor, int32_t set, int32_t record,
+                                  Part_c** out) const;
+    bool nextInstanceLike(PartRowCursor_c& cursor, int32_t set, const Part_c* part,
+                          Part_c** out) const;
+    void notifyInstancesForHostParam(int32_t reason, int32_t set, int32_t record, int32_t param);
+    int32_t getRowCount() const { return rowCount; }
+    // The row, or null beyond the registered ones.
+    const PartRow_c* getPartRow(int32_t row) const;
+
+    // Host calls: setParameter and getParameter on the host's audio or GUI thread, the
+    // texts and edit brackets on the GUI thread.
+    void setParameter(int32_t index, float value) override;
+    float getParameter(int32_t index) override;
+    // GUI thread (editor): set and tell the host.
+    void setParameterAutomated(int32_t record, float value) override;
+    void getParameterLabel(int32_t index, char* text) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    void getParameterName(int32_t index, char* text) override;
+    bool beginEdit(int32_t index) override;
+    bool endEdit(int32_t index) override;
+
+    // GUI thread (open): links between records.
+    virtual void addParamLink(int32_t record, int32_t linked);
+    virtual void linkSameTarget(Part_c* part, int32_t set, int32_t param, int32_t record);
+    virtual void addLinkPair(int32_t source, int32_t target, bool both);
+    // GUI thread: one step up or down (direction +1 / -1), told to the host.
+    virtual void stepHostParam(int32_t record, int direction);
+    // The set path of the host (audio or GUI thread).
+    virtual void setHostParam(int32_t index, float value);
+    // Any thread. Resolves a record with the current-instrument rule; false (outs untouched)
+    // before open has completed.
+    virtual bool resolveHostParam(int32_t record, Part_c** part, int32_t* param, int32_t* set);
+    // The set path of the editor and the controller assignments (GUI or audio thread).
+    virtual void setParamFromEditor(int32_t record, Part_c* part, int32_t set, int32_t param,
+                                    float value);
+    // Any thread: normalised value of a record for the editor (current instrument).
+    virtual float getParamNormalised(int32_t record);
+    // GUI thread: display text of a host index ("-" when it does not resolve).
+    virtual void getParamDisplayText(int32_t index, std::string& out);
+    // Any thread: asks the host to refresh its display once display updates are enabled.
+    virtual void updateHostDisplay();
+    virtual bool isHostParamReadOnly(int32_t record);
+    // Editor notification (thread of the change).
+    virtual void requestEditorRefresh();
+    virtual void notifyEditor(int32_t record, bool fromHost);
+    virtual void notifyPartParamChanged(Part_c* part, int32_t param, int32_t set, bool fromHost);
+    virtual void notifyGroupParam(int32_t group, bool fromHost);
+    // Reactions to a changed setting, run under the instrument's parameter lock (the
+    // settings reactions hook in here).
+    virtual void onSettingChanged(int32_t /*set*/, Part_c* /*part*/, int32_t /*param*/) {}
+    virtual void onFxSettingChanged(int32_t /*set*/, Part_c* /*part*/, int32_t /*param*/) {}
+    // Record accessors by value, text and path (GUI thread).
+    virtual int32_t getHostParamValueInt(int32_t record);
+    virtual void getHostParamString(int32_t record, std::string& out);
+    virtual void setHostParamFromText(int32_t record, const std::string& text);
+    virtual void getHostParamText(int32_t record, PathName_c& out);
+    virtual void setHostParamString(int32_t record, const PathName_c& path);
+    // Makes an instrument the edited one (clamped; nothing when it already is).
+    virtual void selectInstrument(int32_t instrument);
+    // The parameter lock of an effect unit; null: this framework build has no effect units.
+    virtual Lock_c* getEffectParamLock(int32_t /*fx*/) { return nullptr; }
+
+    bool resolveHostParamEntry(int32_t record, Part_c** part, int32_t* param, int32_t* set,
+                               bool* showInDisplay = nullptr) const;
+    void setPartParam(int32_t record, Part_c* part, int32_t set, int32_t param, float value,
+                      bool fromHost);
+    void onHostParamSet(int32_t record, Part_c* part, int32_t param, int32_t set);
+    void propagateLinks(int32_t source, float value);
+    void clearParamLinks();
+    float readHostParamNormalised(int32_t index, bool forHost);
+    float getHostParamStep(int32_t record, int direction);
+    void setHostParamInt(int32_t record, int32_t value);
+    Parameter_c* getHostParamObject(int32_t record);
+    int32_t getHostParamValue(int32_t record);
+    float getHostParamNormalisedValue(int32_t record);
+    int32_t getHostParamMin(int32_t record);
+    int32_t getHostParamMax(int32_t record);
+    int32_t getHostParamDecimals(int32_t record);
+    const char* getHostParamLabels(int32_t record);
+    uint32_t getHostParamKind(int32_t record);
+    // The record the product defines (open); null beyond the table or before it exists.
+    EPAS_c* getHostParamRecord(int32_t record);
+    int32_t getHostParamCount() const { return hostParamCount; }
+    int32_t getAnnouncedParams() const { return announcedParams; }
+    int32_t getParamStride() const { return paramStride; }
+    // GUI thread: the editor that hears of changes (null: none).
+    void setParamEditor(ParamEditor_i* editor) { paramEditor = editor; }
+    void setEditorNotification(bool on) { editorNotifyOn = on; }
+    // Sets in progress on all threads (the lock rule itself is per thread).
+    int32_t getParamSetsInProgress() const { return paramLockDepth.load(); }
+
+protected:
+    // open / freeResources / isAllocated: the record table and the link lists.
+    bool allocateHostParamTable();
+    void freeHostParamTable();
+    bool hostParamTableAllocated() const { return hostParams && paramLinks; }
+    void freeRows();
+    void postParamEcho(int32_t set, int32_t record);
+
+    struct LinkPair {
+        int32_t source;
+        int32_t target;
+    };
+
+    PartRow_c rowTable[kMaxPartRows];
+    int32_t rowCount = 0;
+    FreqTable_i* partTuning = nullptr;    // tuning table bound to registered parts
+    EPAS_c* hostParams = nullptr;         // hostParamCount records (open)
+    int16_t* paramLinks = nullptr;        // kParamLinkSlots per record, -1 = free (open)
+    LinkPair linkPairs[kMaxLinkPairs] = {};
+    int32_t linkPairCount = 0;
+    std::atomic<int32_t> linkDepth{0};    // re-entry guard of propagateLinks
+    int32_t groupSources[kGroupSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t groupMultipliers[kGroupSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t groupParams[kGroupParamSlots] = {-1, -1, -1, -1};
+    int32_t nudgeParam = -1;              // host index nudged by program-file save and load
+    int32_t learnIgnoreA = -1;
+    int32_t learnIgnoreB = -1;
+    int32_t skipRangeLo = -1;             // host indexes in [lo, hi) are never set
+    int32_t skipRangeHi = -2;
+    std::atomic<int32_t> paramLockDepth{0};  // sets in progress, all threads
+    ParamEditor_i* paramEditor = nullptr;
+    bool editorNotifyOn = true;
+    // The settings parts, set by whoever constructs them (null until then).
+    Part_c* perInstrumentSettings = nullptr;  // "SYG1"
+    Part_c* globalSettings = nullptr;         // "SYG0"
+    Part_c* systemSettings = nullptr;         // "SYPS"
+    // --- end of part rows and host parameters -------------------------------------------
+
+    // --- settings parts, program memory and the host chunk -----------------------------
+    // (Synth_settings.cpp, Synth_programs.cpp, Synth_chunk.cpp). A program is the set of
+    // one instrument (or effect unit) in every part row from row 2 on, stored as a program
+    // chunk: one parameter-set block per row. The bank chunk carries the settings, the
+    // global rows, the tuning table and every program. Chunks come from outside: every
+    // block is bounded before it is read, and a chunk that does not hold together is
+    // refused before anything changes. GUI / host thread unless noted.
+public:
+    static constexpr int32_t kChunkLimit = 4000000;  // bytes; larger bank chunks are not made
+    static constexpr int32_t kMessageBytes = 321;    // buffer of a load error text
+
+    int32_t getChunk(void** data, bool isPreset) override;
+    int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
+    // Writes the bank chunk into the host chunk buffer; 0 on failure.
+    virtual int32_t writeBankChunk(void** out, int32_t firstIns, int32_t lastIns, int32_t firstFx,
+                                   int32_t lastFx, bool withGlobal, bool withGlobalRows,
+                                   bool withTuning);
+    // Reads a bank chunk; the size given, or 0 when a settings set is missing or the chunk
+    // was refused.
+    virtual int32_t readBankChunk(const void* data, int32_t size, int32_t insBase,
+                                  int32_t fxBase, bool skipEcsAndTuning);
+    // Every row's sets back to their defaults, then the instrument slots.
+    virtual void resetAllParts();
+
+    // Program memory. `memory` is instrumentPrograms or fxPrograms, kind its row kind.
+    virtual void writeProgramChunk(int32_t index, MemC_c** memory, int32_t kind);
+    virtual void storeProgram(int32_t index);
+    virtual void storeFxProgram(int32_t index);
+    virtual void readProgramChunk(int32_t index, MemC_c** memory, int32_t kind);
+    virtual void applyProgram(int32_t index);
+    virtual void applyFxProgram(int32_t index);
+    // The size installed, or -1 without data.
+    virtual int32_t installProgramMemory(int32_t index, MemC_c** memory, int32_t kind,
+                                         const void* data, int32_t size);
+    // Installs a program chunk from outside: the install result, -1 without data or for a
+    // chunk that does not hold together, 0 for an index without an object.
+    virtual int32_t setProgramChunk(int32_t index, const void* data, int32_t size);
+    virtual int32_t setFxProgramChunk(int32_t index, const void* data, int32_t size);
+    // Stores and hands out the program memory (valid until its next store or install):
+    // the size, 0 without memory, -1 for a bad index, -2 without out pointer.
+    virtual int32_t getProgramChunk(int32_t index, void** out);
+    virtual int32_t getFxProgramChunk(int32_t index, void** out);
+    virtual void deleteProgramMemory(int32_t index, MemC_c** memory, int32_t kind);
+    virtual void refreshInstrument(int32_t index);
+    virtual void refreshFx(int32_t index);
+    virtual void notifyProgramLoaded(int32_t index, int32_t kind);
+    virtual void initProgram(int32_t /*index*/) {}
+    virtual void initPrograms(int32_t first, int32_t end);
+    virtual void initFxProgram(int32_t /*index*/) {}
+    virtual void initFxPrograms(int32_t first, int32_t end);
+    virtual void resetInstrumentSlots(int32_t first, int32_t end);
+    virtual void resetFxSlots(int32_t first, int32_t end);
+    virtual bool canStoreProgram(int32_t /*index*/) { return true; }
+    virtual bool acceptsUnknownBlock(int32_t /*typeCode*/, int32_t /*version*/) { return false; }
+    // Any thread: the identifier is in the accepted list, in either byte order.
+    virtual bool isAcceptedPresetId(int32_t id) const;
+    // Hook after an instrument refreshed (set, part, param).
+    virtual void onInstrumentRefreshed(int32_t /*set*/, Part_c* /*part*/, int32_t /*param*/) {}
+
+    // The instrument whose program the editor shows ("Edit Ins", clamped).
+    int32_t getEditedInstrument();
+    int32_t getSoloCount() const { return soloCount; }
+    int32_t getLastChunkLoad() const { return lastChunkLoad; }
+    SynGloIns_c& getSynGloIns() { return synGloIns; }
+    SynGlo_c& getSynGlo() { return synGlo; }
+    SysGlo_c& getSysGlo() { return sysGlo; }
+    ECS2_c& getEcs() { return ecs; }
+    NoteFreqTable_c& getTuning() { return tuning; }
+    // The program memory of an instrument, or null.
+    const MemC_c* getProgramMemory(int32_t index) const;
+    // GUI thread (the product's open): the global sound part refreshed with the instrument.
+    void setGlobalSoundPart(Part_c* part) { globalSoundPart = part; }
+
+protected:
+    // open / freeResources / isAllocated.
+    void registerSettingsRows();
+    bool allocateProgramMemory();
+    bool programMemoryAllocated() const;
+    void freeProgramMemory();
+    void loadSystemSettings();
+    void applySystemSettings();
+    // Posts "format mismatch" for an unknown block of a program chunk (idle queue).
+    void postFormatMismatch(int32_t typeCode, int32_t version);
+    // The instruments' render locks, all taken / all released (bank loading).
+    void lockAllRenders();
+    void unlockAllRenders();
+
+    // Constructed with the plug-in's counts and name prefix (see the constructor).
+    SysGlo_c sysGlo;
+    SynGlo_c synGlo;
+    SynGloIns_c synGloIns;
+    ECS2_c ecs;
+    NoteFreqTable_c tuning;
+    Part_c* globalSoundPart = nullptr;
+    ParaSet_c* sysGloRows = nullptr;   // sets of the parts held outside the row table
+    ParaSet_c* ecsRows = nullptr;
+    ParaSet_c* tuningRows = nullptr;
+    MemC_c** instrumentPrograms = nullptr;  // instrumentSets + 1 entries (open)
+    MemC_c** fxPrograms = nullptr;          // fxSets + 1 entries when fxSets > 0 (open)
+    // What getChunk hands to the host: its own buffer, valid until the next getChunk.
+    std::unique_ptr<uint8_t[]> hostChunk;
+    int32_t hostChunkSize = 0;               // bytes
+    // --- end of settings parts, program memory and the host chunk ----------------------
 
 private:
     static void waitHook(void* self) { static_cast<Synth*>(self)->waitForProcessingBlock(); }

@@ -29,6 +29,22 @@ void Synth::installQueueDropHandlers() {
     idleQueue.setDropHandler(&onQueueDrop, this);
 }
 
+// Any thread.
+void Synth::postCommand(int32_t queue, uint8_t code, int16_t a, int16_t b, void* d, void* e,
+                        int32_t mode) {
+    if (code == 'Y' && samplesProcessed.load() == 0) {
+        return;
+    }
+    CmdRecord_c r;
+    r.code = code;
+    r.a = a;
+    r.b = b;
+    r.d = d;
+    r.e = e;
+    // A refused record is handed to the queue's drop handler, which frees its payload.
+    (queue == 0 ? idleQueue : audioQueue).push(r, mode);
+}
+
 // Audio thread.
 void Synth::executeAudioCommand(CmdRecord_c& record) { dropRecord(record); }
 

@@ -34,7 +34,12 @@ Synth::Synth(audioMasterCallback host, int32_t instrumentSets_, int32_t fxSets_,
              int32_t voices, int32_t fxUnits, int32_t stereo, int32_t mono, int32_t audioInputs,
              const char* productName_, const char* acceptedIds_, const char* versionText_,
              const char* namePrefix_, bool multiParams_, bool synthFlag)
-    : AudioEffectX(host, programs, announcedCount(multiParams_, announced, stride, instruments_)) {
+    : AudioEffectX(host, programs, announcedCount(multiParams_, announced, stride, instruments_)),
+      voiceTable(voices),
+      sysGlo(namePrefix_),
+      synGlo(stereo + mono),
+      synGloIns(programs, stereo, mono),
+      ecs(namePrefix_) {
     constructing = 1;
     installQueueDropHandlers();
     paramStride = stride;
@@ -63,7 +68,8 @@ Synth::Synth(audioMasterCallback host, int32_t instrumentSets_, int32_t fxSets_,
         std::snprintf(namePrefix, sizeof(namePrefix), "%s", namePrefix_);
     }
     setIoCount(stereo, mono, audioInputs);
-    if (!outputs || !outputSame) {
+    savedMutes = new (std::nothrow) int32_t[static_cast<size_t>(instrumentCount) + 1]();
+    if (!outputs || !outputSame || !savedMutes) {
         constructing = 0;
         return;
     }
@@ -101,6 +107,8 @@ Synth::~Synth() {
     delete[] outputSame;
     outputs = nullptr;
     outputSame = nullptr;
+    delete[] savedMutes;
+    savedMutes = nullptr;
 }
 
 // GUI thread (or a host thread through resume / setSampleRate).
@@ -111,7 +119,7 @@ void Synth::open() {
     constructing = 1;
     initStaticTables();
 
-    if (!allocateHostParamTable()) {
+    if (!allocateHostParamTable() || !allocateProgramMemory()) {
         return;
     }
     // voiceObjects, instruments and effects: one spare null pointer each.
@@ -143,7 +151,7 @@ void Synth::open() {
 }
 
 bool Synth::isAllocated() {
-    return hostParamTableAllocated() && instruments && voiceObjects &&
+    return hostParamTableAllocated() && programMemoryAllocated() && instruments && voiceObjects &&
            (fxCount <= 0 || effects) && outputs && outputSame;
 }
 

@@ -153,6 +153,7 @@ void Synth::runBlock(int32_t frames) {
         }
     }
     debugTrace("RT+ processAll");  // formatted on the stack, no heap
+    servePendingVoiceKills();
     updateTransport();
 
     CmdRecord_c record;

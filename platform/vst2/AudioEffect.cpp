@@ -189,7 +189,7 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
         openSeen = false;
         return 1;
     case effSetProgram:
-        if (!isCount32(value) || (numPrograms > 0 && value >= numPrograms)) {
+        if (!isCount32(value) || (effectRecord.numPrograms > 0 && value >= effectRecord.numPrograms)) {
             return 0;
         }
         setProgram(static_cast<int32_t>(value));

@@ -62,7 +62,7 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         vst2::copyText(text, static_cast<const char*>(ptr), sizeof(text));
         return string2parameter(index, text) ? 1 : 0;
     case effGetProgramNameIndexed:
-        if (index < 0 || (numPrograms > 0 && index >= numPrograms)) {
+        if (index < 0 || (effectRecord.numPrograms > 0 && index >= effectRecord.numPrograms)) {
             return 0;
         }
         return answerText(ptr, vst2::kMaxProgNameLen, [&](char* out) {

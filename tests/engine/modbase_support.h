@@ -46,4 +46,20 @@ public:
     void dispatchRoutesFrom(Part_c*, int32_t) override {}
 };
 
+// An owner whose only registered part is the one that changed: a parameter change comes
+// back to it as recalc (kRecalcParamChanged).
+class DirectOwner : public PartOwner_i {
+public:
+    void broadcastParamChange(int32_t reason, int32_t set, Part_c* part, int32_t param) override;
+    void dispatchRoutesFrom(Part_c*, int32_t) override {}
+};
+
 } // namespace modtest
+
+#include "foundation/parts/Part.h"
+
+inline void modtest::DirectOwner::broadcastParamChange(int32_t reason, int32_t set, Part_c* part, int32_t param)
+{
+    if (part != nullptr && part->getCurrentSet() == set)
+        part->recalc(reason, set, param);
+}

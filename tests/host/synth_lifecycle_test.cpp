@@ -82,7 +82,7 @@ TEST_F(SynthLifecycle, ResumeBeforeOpenOpensAndSetsTheDefaultSampleRate) {
 TEST_F(SynthLifecycle, ResumeResetsVoicesAndInstrumentsInsideTheHandshake) {
     TestSynth& s = make();
     s.resume();
-    EXPECT_EQ(log.countOf("voice-reset"), TestSynth::kVoices);
+    EXPECT_EQ(log.countOf("voice-reset"), 2);
     EXPECT_EQ(log.countOf("instrument-reset"), 1);
     EXPECT_FALSE(s.rebuilding());
 }
@@ -92,7 +92,7 @@ TEST_F(SynthLifecycle, SuspendCloseAndResumeAgainOpensFromScratch) {
     s.resume();
     ASSERT_TRUE(block(s));
     s.suspend();
-    EXPECT_EQ(log.countOf("voice-suspend"), 2 * TestSynth::kVoices);  // open + suspend
+    EXPECT_EQ(log.countOf("voice-suspend"), 2 * 2);  // open + suspend
     s.close();
     EXPECT_FALSE(s.isOpened());
     EXPECT_FALSE(block(s));

@@ -51,8 +51,9 @@ void benchChorus(benchmark::State& state, bool stereo, bool four)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 256);
-    state.counters["ns/sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 256.0 * 1e-9,
+    // Time per sample, printed in ns.
+    state.counters["per_sample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 256.0,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -10,8 +10,9 @@ namespace {
 void setNsPerSample(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * 256);
-    state.counters["ns/sample"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 256.0 * 1e-9,
+    // Time per sample, printed in ns.
+    state.counters["per_sample"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 256.0,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

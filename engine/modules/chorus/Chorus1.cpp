@@ -51,8 +51,10 @@ void Chorus1_c::setSampleRate(float rate)
 {
     // The ring is sized for the longest tap at this rate; same size, same ring.
     if (!core.hasBuffer() || ChorusCore_c::ringSizeFor(rate) != core.bufferSize) {
-        if (!core.allocate(rate))
-            return; // no ring: the chorus stays inactive
+        if (!core.allocate(rate)) {
+            active = false; // no ring: the chorus stays inactive
+            return;
+        }
     }
     clearState();
     for (LFOSimp_c& l : delayLfos)

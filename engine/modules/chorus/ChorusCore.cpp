@@ -1,5 +1,6 @@
 #include "engine/modules/chorus/ChorusCore.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/modules/envelope/SegmentMath.h"
@@ -23,6 +24,8 @@ int32_t ChorusCore_c::ringSizeFor(double sampleRate)
 {
     if (!(sampleRate > 0.0))
         return 0;
+    if (sampleRate > 4.0e6) // far beyond any audio rate; keeps the sizes in range
+        sampleRate = 4.0e6;
     double need = maxTargetDistance(sampleRate) + kRingSlack;
     double base = 1.0 + static_cast<double>(static_cast<int64_t>(0.012 * sampleRate));
     if (base > need)
@@ -136,7 +139,7 @@ void ChorusCore_c::renormalise()
             continue;
         }
         if (p < 0.0) {
-            double laps = static_cast<double>(static_cast<int64_t>(-p / bufferSize)) + 1.0;
+            double laps = std::floor(-p / bufferSize) + 1.0; // floor is exact on every build
             tapPos[k] = p + laps * bufferSize;
         }
     }

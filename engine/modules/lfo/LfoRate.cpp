@@ -39,5 +39,9 @@ float lfoFrequency(float hz, int32_t tempoValue, double tempoBpm, bool needMinTe
     if (needMinTempo && !(tempoBpm >= 6.0))
         return hz;
     float inv = 1.0f / (lfoTempoBeats(tempoValue) * 60.0f);
-    return static_cast<float>(static_cast<double>(inv) * tempoBpm);
+    double f = static_cast<double>(inv) * tempoBpm;
+    // A host that reports no usable tempo leaves the rate in Hz.
+    if (!(f >= 0.0) || !(f < 1.0e6))
+        return hz;
+    return static_cast<float>(f);
 }

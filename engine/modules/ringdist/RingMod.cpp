@@ -19,6 +19,18 @@ int32_t boundFrames(int32_t frames)
     return frames > RingMod_c::kMaxFrames ? RingMod_c::kMaxFrames : frames;
 }
 
+// Stereo read pointers of a bus; a one-channel bus (which cannot answer a stereo read) gives
+// its mono channel twice.
+bool readStereo(InBuffer2_c* bus, const float** left, const float** right)
+{
+    if (bus->getStereoRead(left, right))
+        return true;
+    if (!bus->getMonoRead(left, false))
+        return false;
+    *right = *left;
+    return true;
+}
+
 } // namespace
 
 int32_t RingMod_c::getTypeCode() const
@@ -95,7 +107,7 @@ bool RingMod_c::renderStereo(int32_t frames)
     const float* r1 = nullptr;
     const float* l2 = nullptr;
     const float* r2 = nullptr;
-    bool reads = input->getStereoRead(&l1, &r1) && secondInput->getStereoRead(&l2, &r2);
+    bool reads = readStereo(input, &l1, &r1) && readStereo(secondInput, &l2, &r2);
     float* outL = nullptr;
     float* outR = nullptr;
     if (!output->beginStereoWrite(&outL, &outR))

@@ -1,0 +1,64 @@
+// State-variable filter kernels, ns per sample: every type of the per-step family (the one
+// the voices use), the FM family and the fixed-cutoff family, 256-frame pieces.
+#include <cstdint>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/modules/filter/FilterKernels.h"
+
+namespace {
+
+void benchFilter(benchmark::State& state)
+{
+    constexpr int kFrames = 256;
+    const auto family = static_cast<svf::Family>(state.range(0));
+    const auto type = static_cast<int32_t>(state.range(1));
+    const svf::Kernel k = svf::kernelFor(family, type);
+    if (k == nullptr) {
+        state.SkipWithError("no kernel");
+        return;
+    }
+    std::vector<float> in(kFrames), fm(kFrames), out(kFrames, 0.0f), outR(kFrames, 0.0f);
+    uint32_t r = 12345;
+    for (int i = 0; i < kFrames; ++i) {
+        r = r * 1664525u + 1013904223u;
+        in[i] = static_cast<float>(r >> 8) / 16777216.0f - 0.5f;
+        fm[i] = 0.3f * in[(i * 7) % kFrames];
+    }
+    float cutoff[32], res[32], level[32];
+    for (int c = 0; c < 32; ++c) {
+        cutoff[c] = 0.5f + 0.01f * static_cast<float>(c % 9);
+        res[c] = 0.4f;
+        level[c] = 0.8f;
+    }
+    svf::State st;
+    st.cutoffFactor = 0.1f;
+    st.gain = 1.0f;
+    svf::IO io;
+    io.in = in.data();
+    io.inRight = in.data();
+    io.fm = fm.data();
+    io.out = out.data();
+    io.outRight = outR.data();
+    io.cutoff = cutoff;
+    io.resonance = res;
+    io.level = level;
+    for (auto _ : state) {
+        k(st, io, kFrames);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    static const char* const kFamilies[] = {"fixed", "per-step", "stereo", "fm"};
+    static const char* const kTypes[] = {"", "LP12", "LP24", "HP12", "HP24", "BP12", "BP24", "BR12", "BR24", "LP2+"};
+    state.SetLabel(std::string(kFamilies[state.range(0)]) + " " + kTypes[type]);
+    state.counters["s_per_sample"] = benchmark::Counter(
+        kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(benchFilter)
+    ->ArgsProduct({{svf::kPerStep}, {1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->ArgsProduct({{svf::kFM}, {1, 2, 4, 9}})
+    ->ArgsProduct({{svf::kFixed}, {1, 2}})
+    ->ArgsProduct({{svf::kStereo}, {2}});
+
+} // namespace
