@@ -346,10 +346,8 @@ protected:
     // Called while a rebuild waits for a block on another thread (default: 30 ms sleep).
     virtual void waitForProcessingBlock();
 
-    // Hooks of the lifecycle for what later parts of the framework allocate and load: the
-    // host-parameter table, program memory, the settings rows, the system settings, the
-    // controller assignments, the MIDI reset, the banks. Empty until those parts exist;
-    // each allocation hook returns false when an allocation failed.
+    // Lifecycle hook: the controller assignments from the registry (empty until the
+    // controller part loads them).
     void loadControllerAssignments() {}
     void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
     int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
