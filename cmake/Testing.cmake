@@ -9,6 +9,11 @@ if(CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory("${TARVO_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  # GoogleTest itself and the test files need no full optimisation; the code under test
+  # keeps the build's own flags.
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE -O1)
+  endforeach()
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -43,6 +48,11 @@ function(tarvo_add_test_binary name folder)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE tarvo_core GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
+  # The GoogleTest headers dominate the compile time of a test file: parse them once.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(CMAKE_BUILD_TYPE MATCHES "Release|RelWithDebInfo")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # One ctest entry per shard; the emulator (wine) is prepended by ctest.
     math(EXPR last "${TARVO_WINE_TEST_SHARDS} - 1")

@@ -202,6 +202,26 @@ public:
     virtual void executeAudioCommand(CmdRecord_c& record);
     // GUI thread: one record of the idle queue.
     virtual void executeIdleCommand(CmdRecord_c& record);
+    // --- commands (Synth_commands*.cpp; codes in Commands.h) ---------------------------
+    // GUI thread: the numeric commands (editor, idle queue); false for a code nobody takes.
+    virtual bool executeCommand(int32_t code, int32_t a, int32_t b, void* d);
+    // GUI thread: an editor key; the left and right arrows step programs.
+    virtual bool onEditorKey(int32_t key);
+    // GUI thread: a note to preview on an instrument (a hook; nothing here).
+    virtual void previewNote(int32_t /*instrument*/, Note_c /*note*/) {}
+    // The dropping or executing thread: frees what the record's pointers own (the text of
+    // kCmdMessage); never waits.
+    virtual void releaseCommandPayload(const CmdRecord_c& record);
+    // GUI thread: getChunk and getProgramName drain the idle queue first on the host Kore.
+    void drainIdleQueueForKore();
+
+protected:
+    // The thread inside drainIdleQueue: a modal box shown by a command runs the thread's
+    // message loop, which may call the timer or the host's idle; that drain must not start
+    // a second one on the same thread.
+    std::atomic<std::thread::id> idleDrainThread{};
+
+public:
 
 
     // --- settings the MIDI and note paths read ----------------------------------------
@@ -336,8 +356,6 @@ protected:
     void setOutputSelection(int32_t instrument, int32_t selection) {
         setInstrumentSetting(instrument, kInsRowOutputSelection, selection);
     }
-    // Tempo change for the tempo-synchronised parts of the registered rows.
-    void notifyRowsTempoChanged(double /*recip*/) {}
 
     // GUI thread: start and stop the idle timer (only the GUI side does either).
     bool startIdleTimer();
@@ -484,6 +502,12 @@ public:
                           Part_c** out) const;
     void notifyInstancesForHostParam(int32_t reason, int32_t set, int32_t record, int32_t param);
     int32_t getRowCount() const { return rowCount; }
+    // Host thread with the processing block held off: the sample rate to every part of
+    // every registered row.
+    void setRowsSampleRate(float rate);
+    // Audio or GUI thread: tempoChanged on every part of the rows whose first part is
+    // tempo-synchronised. recip: 1 / tempo, minutes per beat.
+    void notifyRowsTempoChanged(double recip);
     // The row, or null beyond the registered ones.
     const PartRow_c* getPartRow(int32_t row) const;
 
@@ -537,11 +561,25 @@ public:
     virtual void setHostParamString(int32_t record, const PathName_c& path);
     // Makes an instrument the edited one (clamped; nothing when it already is).
     virtual void selectInstrument(int32_t instrument);
+    // Display groups (GUI thread): a changed record's text is written into the "Global
+    // Display" row of the per-instrument settings for the instruments low..high - 1.
+    // mode 0: the record's own instrument, above 0: every instrument of the range. form 2:
+    // "display label", 3: "name display label", otherwise the display text alone.
+    virtual void addDisplayGroup(int32_t displayRecord, int32_t low, int32_t high, int32_t mode,
+                                 int32_t form);
+    virtual void showInDisplayGroup(int32_t group, int32_t record);
+    virtual void updateDisplayGroups(int32_t record);
+    virtual void showParamOnInstrument(int32_t group, int32_t record);
+    virtual void showParamOnGroup(int32_t group, int32_t record);
     // The parameter lock of an effect unit; null: this framework build has no effect units.
     virtual Lock_c* getEffectParamLock(int32_t /*fx*/) { return nullptr; }
 
     bool resolveHostParamEntry(int32_t record, Part_c** part, int32_t* param, int32_t* set,
                                bool* showInDisplay = nullptr) const;
+    bool resolveHostParamEntryFlag(int32_t record, Part_c** part, int32_t* param, int32_t* set,
+                                   bool* showInDisplay) const {
+        return resolveHostParamEntry(record, part, param, set, showInDisplay);
+    }
     void setPartParam(int32_t record, Part_c* part, int32_t set, int32_t param, float value,
                       bool fromHost);
     void onHostParamSet(int32_t record, Part_c* part, int32_t param, int32_t set);
@@ -581,6 +619,18 @@ protected:
         int32_t source;
         int32_t target;
     };
+    struct DisplayGroup {
+        int32_t displayRecord;
+        int32_t low;   // first instrument
+        int32_t high;  // end of the range (exclusive)
+        int32_t mode;
+        int32_t form;
+    };
+    static constexpr int32_t kMaxDisplayGroups = 2;
+    static constexpr int32_t kInsRowDisplay = 16;  // "Global Display" of the per-instrument settings
+    // The display text of a group for a record; false when the record shows nothing.
+    bool composeDisplayText(const DisplayGroup& group, int32_t record, std::string& out,
+                            int32_t* set);
 
     PartRow_c rowTable[kMaxPartRows];
     int32_t rowCount = 0;
@@ -589,6 +639,8 @@ protected:
     int16_t* paramLinks = nullptr;        // kParamLinkSlots per record, -1 = free (open)
     LinkPair linkPairs[kMaxLinkPairs] = {};
     int32_t linkPairCount = 0;
+    DisplayGroup displayGroups[kMaxDisplayGroups] = {};
+    int32_t displayGroupCount = 0;
     std::atomic<int32_t> linkDepth{0};    // re-entry guard of propagateLinks
     int32_t groupSources[kGroupSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t groupMultipliers[kGroupSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
