@@ -27,14 +27,22 @@ void Tarvo_c::open() {
     }
     Synth::open();
     constructing = 1;
+    // The wave tables and the 110 host-parameter records are filled in here once the wave
+    // sources and the product's record table exist.
+    addParamLink(75, 74);
+    addParamLink(109, 108);
+    learnIgnoreA = kLearnIgnoredParam;
+    nudgeParam = kNudgeParam;
     if (instruments) {
         instruments[0] = &instrument;
     }
     setIoCount(kStereoOutputs, 0, 0);
     createParts();
     resetMidi();
+    resetInstrumentSlots(0, instrumentCount);
     opened = isAllocated();
     if (opened) {
+        refreshInstrument(0);
         Synth::suspend();
     }
     constructing = 0;

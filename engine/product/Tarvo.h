@@ -26,6 +26,10 @@ public:
     static constexpr const char* kAcceptedPresetIds = "VRMK,VRMJ,VrTz";
     static constexpr const char* kVersionText = "3.2";
     static constexpr const char* kSettingsPrefix = "Tarvo";
+    // The first host index that controller learning ignores, and the reserved record that
+    // program-file save and load nudge.
+    static constexpr int32_t kLearnIgnoredParam = 70;
+    static constexpr int32_t kNudgeParam = 67;
 
     // GUI thread (the host's loading thread). host: the callback that the entry point got.
     explicit Tarvo_c(audioMasterCallback host);

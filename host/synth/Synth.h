@@ -346,10 +346,8 @@ protected:
     // Called while a rebuild waits for a block on another thread (default: 30 ms sleep).
     virtual void waitForProcessingBlock();
 
-    // Hooks of the lifecycle for what later parts of the framework allocate and load: the
-    // host-parameter table, program memory, the settings rows, the system settings, the
-    // controller assignments, the MIDI reset, the banks. Empty until those parts exist;
-    // each allocation hook returns false when an allocation failed.
+    // Lifecycle hook: the controller assignments from the registry (empty until the
+    // controller part loads them).
     void loadControllerAssignments() {}
     void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
     int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
@@ -571,6 +569,14 @@ public:
     virtual void updateDisplayGroups(int32_t record);
     virtual void showParamOnInstrument(int32_t group, int32_t record);
     virtual void showParamOnGroup(int32_t group, int32_t record);
+    // GUI thread (the randomise command): moves the records of a list ending with a negative
+    // index, by the global settings' "Random Amount" (percent); stops at the first record of
+    // another instrument. Then the instrument is refreshed.
+    virtual void randomizeParams(int32_t instrument, const int32_t* records);
+    // GUI thread: the host renames the current program; the product's first row holds the
+    // program name in parameter 1.
+    void setProgramName(char* name) override;
+    void setInstrumentProgramName(int32_t instrument, const char* name);
     // The parameter lock of an effect unit; null: this framework build has no effect units.
     virtual Lock_c* getEffectParamLock(int32_t /*fx*/) { return nullptr; }
 

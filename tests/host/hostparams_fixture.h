@@ -242,6 +242,7 @@ public:
             instruments[i] = instruments_[i];
             instruments_[i]->init(this, i, 16, false);
         }
+        createFirstParts();
         createFixtureParts();
         opened = isAllocated();
     }
@@ -271,6 +272,10 @@ public:
     int32_t globalRow = -1;
     // Runs inside onSettingChanged.
     std::function<void(int32_t, Part_c*, int32_t)> reaction;
+
+protected:
+    // Rows a test registers ahead of the fixture's parts.
+    virtual void createFirstParts() {}
 
 private:
     void createFixtureParts() {
