@@ -25,6 +25,9 @@ void Tarvo_c::open() {
     if (opened) {
         return;
     }
+    // No processing block runs while the parts are wired (a host may process before it
+    // opens).
+    Rebuild rebuild(*this);
     Synth::open();
     constructing = 1;
     // The wave tables and the 110 host-parameter records are filled in here once the wave
