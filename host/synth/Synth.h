@@ -546,6 +546,8 @@ public:
     virtual bool isHostParamReadOnly(int32_t record);
     // Editor notification (thread of the change).
     virtual void requestEditorRefresh();
+    // GUI thread: ends the editor's mouse gestures.
+    virtual void cancelEditorMouseTracking();
     virtual void notifyEditor(int32_t record, bool fromHost);
     virtual void notifyPartParamChanged(Part_c* part, int32_t param, int32_t set, bool fromHost);
     virtual void notifyGroupParam(int32_t group, bool fromHost);
