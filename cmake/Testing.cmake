@@ -9,6 +9,11 @@ if(CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory("${TARVO_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  # GoogleTest itself and the test files need no full optimisation; the code under test
+  # keeps the build's own flags.
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE -O1)
+  endforeach()
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -19,10 +24,12 @@ else()
 endif()
 include(GoogleTest)
 
-# Number of ctest entries each cross-built test binary is split into. Every entry runs one
-# wine process over its share of the tests (GoogleTest's own sharding), so the shards run
-# in parallel and a wine start is paid once per shard, not once per test.
-set(TARVO_WINE_TEST_SHARDS 4 CACHE STRING "ctest entries per cross-built test binary")
+# Number of ctest entries each cross-built test binary is split into (GoogleTest's own
+# sharding; each entry is one wine process). All cross-built tests share the one registry
+# of the wine prefix, and tests clean and check the values they name, so the entries hold
+# a common resource lock and run one at a time; scripts/test.sh runs the Windows suites
+# with -j1 for the same reason. More shards only help where tests are slow.
+set(TARVO_WINE_TEST_SHARDS 1 CACHE STRING "ctest entries per cross-built test binary")
 
 # Environment of every unit test: message boxes are recorded and answered by default, the
 # Linux registry file lives in the build folder, never in the user's home, and the first
@@ -43,6 +50,11 @@ function(tarvo_add_test_binary name folder)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE tarvo_core GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
+  # The GoogleTest headers dominate the compile time of a test file: parse them once.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(CMAKE_BUILD_TYPE MATCHES "Release|RelWithDebInfo")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # One ctest entry per shard; the emulator (wine) is prepended by ctest.
     math(EXPR last "${TARVO_WINE_TEST_SHARDS} - 1")
@@ -50,6 +62,7 @@ function(tarvo_add_test_binary name folder)
       add_test(NAME ${name}.shard${i} COMMAND ${name} --gtest_brief=1)
       set_tests_properties(${name}.shard${i} PROPERTIES
         ENVIRONMENT "${TARVO_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${TARVO_WINE_TEST_SHARDS};GTEST_SHARD_INDEX=${i}"
+        RESOURCE_LOCK wine-registry
         TIMEOUT 300)
     endforeach()
   else()

@@ -70,11 +70,14 @@ build_one() {
   local gen=("${generator[@]}")
   # A folder keeps the generator it was first configured with.
   if [ -f "$dir/CMakeCache.txt" ]; then gen=(); fi
+  local began=$SECONDS rc=0
   # shellcheck disable=SC2046
   {
     cmake -S "$root" -B "$dir" "${gen[@]}" $(configure_args "$name") &&
     cmake --build "$dir" --parallel "$per_build"
-  } >"$log" 2>&1
+  } >"$log" 2>&1 || rc=$?
+  echo "$(( SECONDS - began ))" >"$build_root/logs/$name.seconds"
+  return $rc
 }
 
 start=$SECONDS
@@ -92,10 +95,10 @@ for b in "${!pids[@]}"; do
   if wait "${pids[$b]}"; then
     warnings=$(grep -c 'warning:' "$build_root/logs/$b.log" || true)
     if [ "$warnings" -gt 0 ]; then
-      echo "build: $b ok, $warnings compiler warnings (see $build_root/logs/$b.log):"
+      echo "build: $b ok ($(cat "$build_root/logs/$b.seconds") s), $warnings compiler warnings (see $build_root/logs/$b.log):"
       grep 'warning:' "$build_root/logs/$b.log" | sort -u | head -20
     else
-      echo "build: $b ok"
+      echo "build: $b ok ($(cat "$build_root/logs/$b.seconds") s)"
     fi
   else
     failed+=("$b")

@@ -39,16 +39,16 @@ void Tarvo_c::open() {
     addParamLink(75, 74);
     addParamLink(109, 108);
     setGlobalSoundPart(&globalPart);
-    learnIgnoreA = kLearnIgnoredRecord;
-    nudgeParam = kNudgeRecord;
+    learnIgnoreA = kLearnIgnoredParam;
+    nudgeParam = kNudgeParam;
     instruments[0] = &instrument;
     setIoCount(kStereoOutputs, 0, 0);
     createParts();
     resetMidi();
     resetInstrumentSlots(0, instrumentCount);
     opened = isAllocated();
-    refreshInstrument(0);
     if (opened) {
+        refreshInstrument(0);
         Synth::suspend();
     }
     constructing = 0;

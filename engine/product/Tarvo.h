@@ -35,9 +35,10 @@ public:
     static constexpr const char* kAcceptedPresetIds = "VRMK,VRMJ,VrTz";
     static constexpr const char* kVersionText = "3.2";
     static constexpr const char* kSettingsPrefix = "Tarvo";
-    // Host-parameter records with a role of their own.
-    static constexpr int32_t kNudgeRecord = 67;
-    static constexpr int32_t kLearnIgnoredRecord = 70;
+    // The first host index that controller learning ignores, and the reserved record that
+    // program-file save and load nudge.
+    static constexpr int32_t kLearnIgnoredParam = 70;
+    static constexpr int32_t kNudgeParam = 67;
     // Longest host block the output bus follows in one call, frames.
     static constexpr int32_t kOutputViewFrames = 16384;
 

@@ -346,18 +346,14 @@ protected:
     // Called while a rebuild waits for a block on another thread (default: 30 ms sleep).
     virtual void waitForProcessingBlock();
 
-    // Hooks of the lifecycle for what later parts of the framework allocate and load: the
-    // host-parameter table, program memory, the settings rows, the system settings, the
-    // controller assignments, the MIDI reset, the banks. Empty until those parts exist;
-    // each allocation hook returns false when an allocation failed.
+    // Lifecycle hook: the controller assignments from the registry (empty until the
+    // controller part loads them).
     void loadControllerAssignments() {}
     void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
     int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
     void setOutputSelection(int32_t instrument, int32_t selection) {
         setInstrumentSetting(instrument, kInsRowOutputSelection, selection);
     }
-    // Tempo change for the tempo-synchronised parts of the registered rows.
-    void notifyRowsTempoChanged(double /*recip*/) {}
 
     // GUI thread: start and stop the idle timer (only the GUI side does either).
     bool startIdleTimer();
@@ -504,6 +500,12 @@ public:
                           Part_c** out) const;
     void notifyInstancesForHostParam(int32_t reason, int32_t set, int32_t record, int32_t param);
     int32_t getRowCount() const { return rowCount; }
+    // Host thread with the processing block held off: the sample rate to every part of
+    // every registered row.
+    void setRowsSampleRate(float rate);
+    // Audio or GUI thread: tempoChanged on every part of the rows whose first part is
+    // tempo-synchronised. recip: 1 / tempo, minutes per beat.
+    void notifyRowsTempoChanged(double recip);
     // The row, or null beyond the registered ones.
     const PartRow_c* getPartRow(int32_t row) const;
 
@@ -542,6 +544,8 @@ public:
     virtual bool isHostParamReadOnly(int32_t record);
     // Editor notification (thread of the change).
     virtual void requestEditorRefresh();
+    // GUI thread: ends the editor's mouse gestures.
+    virtual void cancelEditorMouseTracking();
     virtual void notifyEditor(int32_t record, bool fromHost);
     virtual void notifyPartParamChanged(Part_c* part, int32_t param, int32_t set, bool fromHost);
     virtual void notifyGroupParam(int32_t group, bool fromHost);
@@ -557,11 +561,33 @@ public:
     virtual void setHostParamString(int32_t record, const PathName_c& path);
     // Makes an instrument the edited one (clamped; nothing when it already is).
     virtual void selectInstrument(int32_t instrument);
+    // Display groups (GUI thread): a changed record's text is written into the "Global
+    // Display" row of the per-instrument settings for the instruments low..high - 1.
+    // mode 0: the record's own instrument, above 0: every instrument of the range. form 2:
+    // "display label", 3: "name display label", otherwise the display text alone.
+    virtual void addDisplayGroup(int32_t displayRecord, int32_t low, int32_t high, int32_t mode,
+                                 int32_t form);
+    virtual void showInDisplayGroup(int32_t group, int32_t record);
+    virtual void updateDisplayGroups(int32_t record);
+    virtual void showParamOnInstrument(int32_t group, int32_t record);
+    virtual void showParamOnGroup(int32_t group, int32_t record);
+    // GUI thread (the randomise command): moves the records of a list ending with a negative
+    // index, by the global settings' "Random Amount" (percent); stops at the first record of
+    // another instrument. Then the instrument is refreshed.
+    virtual void randomizeParams(int32_t instrument, const int32_t* records);
+    // GUI thread: the host renames the current program; the product's first row holds the
+    // program name in parameter 1.
+    void setProgramName(char* name) override;
+    void setInstrumentProgramName(int32_t instrument, const char* name);
     // The parameter lock of an effect unit; null: this framework build has no effect units.
     virtual Lock_c* getEffectParamLock(int32_t /*fx*/) { return nullptr; }
 
     bool resolveHostParamEntry(int32_t record, Part_c** part, int32_t* param, int32_t* set,
                                bool* showInDisplay = nullptr) const;
+    bool resolveHostParamEntryFlag(int32_t record, Part_c** part, int32_t* param, int32_t* set,
+                                   bool* showInDisplay) const {
+        return resolveHostParamEntry(record, part, param, set, showInDisplay);
+    }
     void setPartParam(int32_t record, Part_c* part, int32_t set, int32_t param, float value,
                       bool fromHost);
     void onHostParamSet(int32_t record, Part_c* part, int32_t param, int32_t set);
@@ -601,6 +627,18 @@ protected:
         int32_t source;
         int32_t target;
     };
+    struct DisplayGroup {
+        int32_t displayRecord;
+        int32_t low;   // first instrument
+        int32_t high;  // end of the range (exclusive)
+        int32_t mode;
+        int32_t form;
+    };
+    static constexpr int32_t kMaxDisplayGroups = 2;
+    static constexpr int32_t kInsRowDisplay = 16;  // "Global Display" of the per-instrument settings
+    // The display text of a group for a record; false when the record shows nothing.
+    bool composeDisplayText(const DisplayGroup& group, int32_t record, std::string& out,
+                            int32_t* set);
 
     PartRow_c rowTable[kMaxPartRows];
     int32_t rowCount = 0;
@@ -609,6 +647,8 @@ protected:
     int16_t* paramLinks = nullptr;        // kParamLinkSlots per record, -1 = free (open)
     LinkPair linkPairs[kMaxLinkPairs] = {};
     int32_t linkPairCount = 0;
+    DisplayGroup displayGroups[kMaxDisplayGroups] = {};
+    int32_t displayGroupCount = 0;
     std::atomic<int32_t> linkDepth{0};    // re-entry guard of propagateLinks
     int32_t groupSources[kGroupSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t groupMultipliers[kGroupSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};

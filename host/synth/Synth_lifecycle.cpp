@@ -302,6 +302,7 @@ void Synth::setSampleRate(float rate) {
                 instruments[i]->setSampleRate(rate);
             }
         }
+        setRowsSampleRate(rate);
         onTimingChanged();
     }
     checkReady();

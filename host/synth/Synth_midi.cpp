@@ -2,9 +2,8 @@
 // audio queue, the controllers that the interpreter passes back, the MIDI reset and the
 // controller output to the host.
 //
-// The host's event list is outside input: a null list, a negative count, null entries,
-// events of other types and events whose byte size is too small for a MIDI event are
-// skipped.
+// The host's event list is outside input: a null list, a negative count, null entries
+// and events of other types are skipped (events are told apart by their type only).
 
 #include <cstring>
 

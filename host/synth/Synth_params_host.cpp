@@ -73,6 +73,7 @@ void Synth::setParameterAutomated(int32_t record, float value) {
         r.set != currentInstrument && r.ownInstrument) {
         selectInstrument(r.set);
     }
+    updateDisplayGroups(record);
 }
 
 // GUI thread.

@@ -237,3 +237,30 @@ void Synth::broadcastParamChange(int32_t reason, int32_t set, Part_c* part, int3
 // Audio thread (note start). The patch bay is not wired to the plug-in object yet, so a
 // part has no routes to run.
 void Synth::dispatchRoutesFrom(Part_c* /*part*/, int32_t /*set*/) {}
+
+// Host thread with the processing block held off.
+void Synth::setRowsSampleRate(float rate) {
+    for (int32_t i = 0; i < rowCount; ++i) {
+        const PartRow_c& r = rowTable[i];
+        for (int32_t s = 0; r.instances && s < r.count; ++s) {
+            if (r.instances[s]) {
+                r.instances[s]->setSampleRate(rate);
+            }
+        }
+    }
+}
+
+// Audio or GUI thread.
+void Synth::notifyRowsTempoChanged(double /*recip*/) {
+    for (int32_t i = 0; i < rowCount; ++i) {
+        const PartRow_c& r = rowTable[i];
+        if (!r.instances || !r.instances[0] || !r.instances[0]->isTempoSynced()) {
+            continue;
+        }
+        for (int32_t s = 0; s < r.count; ++s) {
+            if (r.instances[s]) {
+                r.instances[s]->tempoChanged();
+            }
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <cmath>
 #include <vector>
 
@@ -129,6 +130,8 @@ struct OrderCase {
     std::vector<Slot> slots;
     std::vector<int32_t> perStepAddOrder;  // slots in the order the per-step add list holds them
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 
 class RouterOrder : public RouterTest, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -195,6 +198,8 @@ struct TimingCase {
     std::vector<Slot> slots;
     std::vector<int> timings;  // expected timing per slot (Tone_c::Timing), -1 = no entry
 };
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+
 
 class RouterTiming : public RouterTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -297,6 +302,8 @@ struct FormulaCase {
     int32_t destination;
     float expected;  // from a target value of 2
 };
+void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.name; }
+
 
 class RouterFormula : public ::testing::TestWithParam<FormulaCase> {};
 
@@ -363,6 +370,8 @@ struct IdCase {
     bool entry;       // an entry is built
     float pitch;      // pitch after one block from 0 (amount 0.5, source value 0.5)
 };
+void PrintTo(const IdCase& c, std::ostream* os) { *os << c.name; }
+
 
 class RouterIds : public RouterTest, public ::testing::WithParamInterface<IdCase> {};
 

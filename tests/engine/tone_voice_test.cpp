@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct KeyCase {
     float scale;
     float follow;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << "key " << c.key; }
+
 
 class VoiceKeys : public VoiceStart, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -71,6 +74,8 @@ struct VelocityCase {
     int velocity;
     float unipolar;
 };
+void PrintTo(const VelocityCase& c, std::ostream* os) { *os << "curve " << c.curve << " velocity " << c.velocity; }
+
 
 class VoiceVelocity : public VoiceStart, public ::testing::WithParamInterface<VelocityCase> {};
 
@@ -101,6 +106,8 @@ struct BendCase {
     float bendUp;
     float bendDown;
 };
+void PrintTo(const BendCase& c, std::ostream* os) { *os << "up " << c.up << " down " << c.down << " step " << c.step; }
+
 
 class VoiceBend : public VoiceStart, public ::testing::WithParamInterface<BendCase> {};
 

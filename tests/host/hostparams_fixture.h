@@ -178,9 +178,13 @@ public:
             onChange(record);
         }
     }
-    void requestRefresh() override { ++refreshes; }
+    void requestFullRefresh() override { ++refreshes; }
+    void cancelAllMouseTracking() override { ++cancels; }
+    void reservedHookB(int32_t instrument) override { selected.push_back(instrument); }
     std::vector<Change> changes;
     int refreshes = 0;
+    int cancels = 0;
+    std::vector<int32_t> selected;
     std::function<void(int32_t)> onChange;
 };
 
@@ -242,6 +246,7 @@ public:
             instruments[i] = instruments_[i];
             instruments_[i]->init(this, i, 16, false);
         }
+        createFirstParts();
         createFixtureParts();
         opened = isAllocated();
     }
@@ -271,6 +276,10 @@ public:
     int32_t globalRow = -1;
     // Runs inside onSettingChanged.
     std::function<void(int32_t, Part_c*, int32_t)> reaction;
+
+protected:
+    // Rows a test registers ahead of the fixture's parts.
+    virtual void createFirstParts() {}
 
 private:
     void createFixtureParts() {
