@@ -439,6 +439,8 @@ protected:
     float** outputs = nullptr;            // outputCount channel pointers of the last block
     uint8_t* outputSame = nullptr;        // per channel: unchanged at the last block
     int32_t outputSlots = 0;              // allocated length of outputs and outputSame
+    // outputCount for a block that a rebuild keeps out (it may change meanwhile).
+    std::atomic<int32_t> outputCountShared{0};
     int32_t hostKind = 20;
     char hostProduct[kHostTextLen] = {};
     char hostVendor[kHostTextLen] = {};

@@ -103,6 +103,7 @@ void Synth::setIoCount(int32_t stereo, int32_t mono, int32_t inputs_) {
     stereoOutputs = stereo;
     monoOutputs = mono;
     outputCount = count;
+    outputCountShared = count;
     outputCapacity = stereo + mono;
     inputCount = inputs_;
     if (hostCallback) {

@@ -100,6 +100,18 @@ TEST_F(MidiRouting, KeyboardNotesTakeTheAudioQueue) {
     EXPECT_FALSE(synth->playKeyboardNote(0, NoteC_c(60, 100, 0), false));
 }
 
+TEST_F(MidiRouting, KeyboardNotePlaysAtTheNextBlock) {
+    ASSERT_TRUE(synth->playKeyboardNote(0, NoteC_c(64, 90, 0), false));
+    EXPECT_EQ(synth->voice(0).starts, 0);
+    block(32);
+    EXPECT_EQ(synth->voice(0).starts, 1);
+    EXPECT_EQ(synth->voice(0).started.key, 64);
+    EXPECT_EQ(renderedBy(0), 32);
+    ASSERT_TRUE(synth->playKeyboardNote(0, NoteC_c(64, 0, 0), false));
+    block(32);
+    EXPECT_EQ(synth->voice(0).noteOffs, 1);
+}
+
 TEST_F(MidiRouting, ResetCancelsQueuedZonedKeyboardNotes) {
     play(0x90, 60, 100);
     synth->playKeyboardNote(0, NoteC_c(60, 100, 0), true);
