@@ -188,8 +188,9 @@ public:
     };
 
     // --- idle service (GUI side) ------------------------------------------------------
-    // GUI thread: starts the idle timer when the processing block asked for it. Run by
-    // every GUI-side entry (dispatcher calls off the audio thread, the timer, the editor).
+    // GUI thread: starts the idle timer when the processing block asked for it, and does
+    // the display refresh that the block's output check asked for. Run by every GUI-side
+    // entry (dispatcher calls off the audio thread, the timer, the editor).
     void serveIdleTimerRequest();
     // GUI thread: the idle timer's callback (context: the Synth).
     static void onIdleTimer(void* context, uint32_t message, uintptr_t timerId, uint32_t timeMs);
@@ -451,6 +452,7 @@ protected:
     ProcessGate processGate;
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
+    std::atomic<bool> ioRefreshRequested{false};  // the block's output check changed the IO
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
 
     // --- part rows and host parameters (Synth_rows.cpp, Synth_params*.cpp) --------------
