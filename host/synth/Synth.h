@@ -307,6 +307,17 @@ public:
     void killVoicesNow(int32_t instrument);
     void servePendingVoiceKills();
 
+    // Audio thread: moves both input channel positions by frames (negative: back), as an
+    // instrument renders a block piece by piece; nothing without inputs.
+    void advanceInputPositions(int32_t frames) {
+        for (float*& in : inputs) {
+            if (in) {
+                in += frames;
+            }
+        }
+    }
+    float* getInputPosition(int32_t channel) const { return channel == 0 || channel == 1 ? inputs[channel] : nullptr; }
+
     // Buses the product clears at the start of every piece / every voice of a piece.
     virtual void beginSubBlockBuses(int32_t /*frames*/) {}
     virtual void beginVoiceBuses(int32_t /*frames*/) {}
