@@ -172,8 +172,12 @@ public:
         bool fromHost;
         bool operator==(const Change& o) const { return record == o.record && fromHost == o.fromHost; }
     };
+    // Sets on two threads may report at the same time (the lock tests).
     void onParameterChanged(int32_t record, bool fromHost) override {
-        changes.push_back({record, fromHost});
+        {
+            std::lock_guard<std::mutex> hold(changesMutex);
+            changes.push_back({record, fromHost});
+        }
         if (onChange) {
             onChange(record);
         }
@@ -181,6 +185,7 @@ public:
     void requestFullRefresh() override { ++refreshes; }
     void cancelAllMouseTracking() override { ++cancels; }
     void reservedHookB(int32_t instrument) override { selected.push_back(instrument); }
+    std::mutex changesMutex;
     std::vector<Change> changes;
     int refreshes = 0;
     int cancels = 0;
