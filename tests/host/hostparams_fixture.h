@@ -172,10 +172,10 @@ public:
         bool fromHost;
         bool operator==(const Change& o) const { return record == o.record && fromHost == o.fromHost; }
     };
-    // Sets on two threads may report at the same time (the lock tests).
+    // The set path calls it from the thread of each change.
     void onParameterChanged(int32_t record, bool fromHost) override {
         {
-            std::lock_guard<std::mutex> hold(changesMutex);
+            std::lock_guard<std::mutex> hold(mutex);
             changes.push_back({record, fromHost});
         }
         if (onChange) {
@@ -185,12 +185,12 @@ public:
     void requestFullRefresh() override { ++refreshes; }
     void cancelAllMouseTracking() override { ++cancels; }
     void reservedHookB(int32_t instrument) override { selected.push_back(instrument); }
-    std::mutex changesMutex;
     std::vector<Change> changes;
     int refreshes = 0;
     int cancels = 0;
     std::vector<int32_t> selected;
     std::function<void(int32_t)> onChange;
+    std::mutex mutex;
 };
 
 // The records of the fixture table.
