@@ -10,6 +10,8 @@
 
 namespace {
 float clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+// Controller steps (see valueToCC).
+constexpr float kEchoAllowance = 0.001f;
 int32_t clampSlot(int32_t n) { return n < 0 ? 0 : (n >= ECS2_c::kAssignments ? ECS2_c::kAssignments - 1 : n); }
 }  // namespace
 
@@ -155,18 +157,31 @@ int32_t ECS2_c::valueToCC(int32_t slot, float x) const
     if (x > high)
         x = high;
     const float f = minPar == maxPar ? 1.0f : clamp01((x - minPar) / (maxPar - minPar));
-    const int32_t g = rowValue(rowOf(n, kFieldMinCc));
-    const int32_t h = 127 - rowValue(rowOf(n, kFieldMaxCc));
-    const int32_t l = h > g ? h - g + 1 : h - g - 1;
+    int32_t g = rowValue(rowOf(n, kFieldMinCc));
+    int32_t h = 127 - rowValue(rowOf(n, kFieldMaxCc));
+    float position = f;
+    if (g > h) {
+        // An inverted controller range is the plain range read backwards, as in mapCC, so
+        // that a value a controller set echoes as that controller value.
+        const int32_t t = g;
+        g = h;
+        h = t;
+        position = 1.0f - f;
+    }
+    const int32_t l = h - g + 1;
     const int32_t m = g + l / 2;
     int32_t c = 0;
     if (l % 2 == 0) {
-        c = f > 0.5f ? m + static_cast<int32_t>(static_cast<float>(h - m) * (f - 0.5f) * 2.0f)
-                     : g + static_cast<int32_t>(static_cast<float>(l) * f + 0.25f);
+        // The upper half's product lands just below a whole controller value for values
+        // that controller itself set; the small allowance gives that value back.
+        c = position > 0.5f
+                ? m + static_cast<int32_t>(static_cast<float>(h - m) * (position - 0.5f) * 2.0f +
+                                           kEchoAllowance)
+                : g + static_cast<int32_t>(static_cast<float>(l) * position + 0.25f);
     } else {
-        c = g + static_cast<int32_t>(0.9961f * static_cast<float>(l) * f);
+        c = g + static_cast<int32_t>(0.9961f * static_cast<float>(l) * position);
     }
-    const int32_t cLow = g < h ? g : h;
-    const int32_t cHigh = g < h ? h : g;
+    const int32_t cLow = g;
+    const int32_t cHigh = h;
     return c < cLow ? cLow : (c > cHigh ? cHigh : c);
 }
