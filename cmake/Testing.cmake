@@ -24,10 +24,12 @@ else()
 endif()
 include(GoogleTest)
 
-# Number of ctest entries each cross-built test binary is split into. Every entry runs one
-# wine process over its share of the tests (GoogleTest's own sharding), so the shards run
-# in parallel and a wine start is paid once per shard, not once per test.
-set(TARVO_WINE_TEST_SHARDS 4 CACHE STRING "ctest entries per cross-built test binary")
+# Number of ctest entries each cross-built test binary is split into (GoogleTest's own
+# sharding; each entry is one wine process). All cross-built tests share the one registry
+# of the wine prefix, and tests clean and check the values they name, so the entries hold
+# a common resource lock and run one at a time; scripts/test.sh runs the Windows suites
+# with -j1 for the same reason. More shards only help where tests are slow.
+set(TARVO_WINE_TEST_SHARDS 1 CACHE STRING "ctest entries per cross-built test binary")
 
 # Environment of every unit test: message boxes are recorded and answered by default, the
 # Linux registry file lives in the build folder, never in the user's home, and the first
@@ -60,6 +62,7 @@ function(tarvo_add_test_binary name folder)
       add_test(NAME ${name}.shard${i} COMMAND ${name} --gtest_brief=1)
       set_tests_properties(${name}.shard${i} PROPERTIES
         ENVIRONMENT "${TARVO_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${TARVO_WINE_TEST_SHARDS};GTEST_SHARD_INDEX=${i}"
+        RESOURCE_LOCK wine-registry
         TIMEOUT 300)
     endforeach()
   else()

@@ -55,14 +55,15 @@ fi
 # --- test suites ------------------------------------------------------------------------
 suites=()
 failed=()
-# run_suite <name> <ctest folder> [ctest arguments...]
+# run_suite <name> <ctest folder> [--serial] [ctest arguments...]
 run_suite() {
-  local name=$1 dir=$2; shift 2
+  local name=$1 dir=$2 j=$jobs; shift 2
+  if [ "${1:-}" = --serial ]; then j=1; shift; fi
   echo
   echo "=== $name ($dir)"
   local rc
   set +e
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" \
+  ctest --test-dir "$dir" --output-on-failure -j "$j" "$@" \
     </dev/null 2>&1 | tee "$logs/ctest-$name.log"
   rc=${PIPESTATUS[0]}
   set -e
@@ -84,8 +85,10 @@ run_suite linux-tsan-unit "$build_root/linux-tsan"
 (wineserver -p </dev/null >/dev/null 2>&1)
 wine cmd /c exit </dev/null >/dev/null 2>&1
 wine_started=1
-run_suite windows-x64-unit "$build_root/windows-x64"
-run_suite windows-x86-unit "$build_root/windows-x86"
+# One test at a time: the Windows tests (and the plug-in loads of tarvo-host's tests) share
+# the prefix's registry.
+run_suite windows-x64-unit "$build_root/windows-x64" --serial
+run_suite windows-x86-unit "$build_root/windows-x86" --serial
 
 if [ -f "$build_root/fuzz/CTestTestfile.cmake" ]; then
   run_suite fuzz "$build_root/fuzz"

@@ -1,13 +1,16 @@
 #include "engine/product/Tarvo.h"
 
+#include <cmath>
+
+#include "host/settings/SynGlo.h"
+
 Tarvo_c::Tarvo_c(audioMasterCallback host)
     : Synth(host, /*instrumentSets*/ 1, /*fxSets*/ 0, kPrograms, kHostParamRecords,
             kAnnouncedParams, kParamStride, kInstruments, kVoices, /*fxUnits*/ 0,
             kStereoOutputs, /*monoOutputs*/ 0, /*audioInputs*/ 0, kProductName,
             kAcceptedPresetIds, kVersionText, kSettingsPrefix, /*multiParams*/ true,
             /*synthFlag*/ true),
-      instrument(2) {
-    instrument.setMonoVelocityLegato(true);
+      patchBay(AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this) {
     constructing = 1;
     setUniqueID(vst2::fourCC("VrTz"));
     // No editor object yet: the effect record does not claim one and the editor opcodes
@@ -16,8 +19,8 @@ Tarvo_c::Tarvo_c(audioMasterCallback host)
 }
 
 Tarvo_c::~Tarvo_c() {
-    // The processing block reads the instrument through the slot table: empty it before
-    // the member goes.
+    // The processing block reads the instrument and the voices through the slot tables:
+    // empty them before the members go.
     freeResources();
 }
 
@@ -25,17 +28,23 @@ void Tarvo_c::open() {
     if (opened) {
         return;
     }
+    // No processing block runs while the parts are wired (a host may process before it
+    // opens).
+    Rebuild rebuild(*this);
     Synth::open();
+    if (!isAllocated()) {
+        return;  // stays unopened, silent and unready
+    }
     constructing = 1;
-    // The wave tables and the 110 host-parameter records are filled in here once the wave
-    // sources and the product's record table exist.
+    waveSource1.buildTables(true);
+    waveSource2.buildTables(false);
+    defineHostParams();
     addParamLink(75, 74);
     addParamLink(109, 108);
+    setGlobalSoundPart(&globalPart);
     learnIgnoreA = kLearnIgnoredParam;
     nudgeParam = kNudgeParam;
-    if (instruments) {
-        instruments[0] = &instrument;
-    }
+    instruments[0] = &instrument;
     setIoCount(kStereoOutputs, 0, 0);
     createParts();
     resetMidi();
@@ -48,16 +57,84 @@ void Tarvo_c::open() {
     constructing = 0;
 }
 
+void Tarvo_c::setSampleRate(float rate) {
+    Synth::setSampleRate(rate);
+    if (!opened || !std::isfinite(rate) || rate <= 0.0f) {
+        return;
+    }
+    CallScope call(*this);
+    Rebuild rebuild(*this);
+    waveSource1.setSampleRate(rate);
+    waveSource2.setSampleRate(rate);
+}
+
 void Tarvo_c::setupControllerDefaults() {
     // The factory controller map arrives with the controller assignments.
 }
 
+// Audio thread.
 void Tarvo_c::onOutputsChanged() {
-    // The output bus that views the host's channels arrives with the buses.
+    outBus.setChannelPointers(outputs);
 }
 
-void Tarvo_c::createParts() {
-    // Voices, rows, buses and routes arrive with the sound engine; the instrument is
-    // initialised as slot 0 with 16 notes and without choke handling.
-    instrument.init(this, 0, kVoices, false);
+void Tarvo_c::beginSubBlockBuses(int32_t frames) {
+    voiceBuses[kEffectBus0].beginBlock(frames);
+}
+
+void Tarvo_c::beginVoiceBuses(int32_t frames) {
+    for (int32_t b = 0; b < kEffectBus0; ++b) {
+        voiceBuses[b].beginBlock(frames);
+    }
+}
+
+void Tarvo_c::dispatchRoutesFrom(Part_c* part, int32_t set) {
+    patchBay.dispatchToSender(part, set);
+}
+
+// --- VoiceOwner_i --------------------------------------------------------------------------
+
+Instrument_c* Tarvo_c::getInstrumentOfSet(int32_t set) {
+    if (!instruments || set < 0 || set >= instrumentCount) {
+        return nullptr;
+    }
+    return instruments[set];
+}
+
+float Tarvo_c::getVelocityCurve() {
+    return synGlo.getNormalised(0, SynGlo_c::kRowVelCurve);
+}
+
+int32_t Tarvo_c::getBendUpSemitones(int32_t set) {
+    return getInstrumentSetting(set, kInsRowBendUp);
+}
+
+int32_t Tarvo_c::getBendDownSemitones(int32_t set) {
+    return getInstrumentSetting(set, kInsRowBendDown);
+}
+
+float Tarvo_c::getTuningStepSize() {
+    return tuning.getStepSize();
+}
+
+float Tarvo_c::getChannelPressure(Instrument_c* ins) {
+    return ins ? ins->getAppliedPressure() : 0.0f;
+}
+
+void Tarvo_c::nextSmoothingStep(Instrument_c* ins) {
+    if (ins) {
+        ins->nextSmoothingStep();
+    }
+}
+
+float Tarvo_c::getMasterTuningOffset() {
+    // "Glo Tune" in tenths of hertz, 4400 = 440.0 Hz: log2(t / 4400) / 4 in single
+    // precision, recomputed only when the setting changes.
+    const int32_t t = synGlo.getValue(0, SynGlo_c::kRowGloTune);
+    if (t != lastTuneValue) {
+        lastTuneValue = t;
+        tuneOffset = t > 0 ? static_cast<float>(std::log(static_cast<float>(t) / 4400.0f) *
+                                                0.36067376022224085)
+                           : 0.0f;
+    }
+    return tuneOffset;
 }

@@ -1,18 +1,27 @@
 #pragma once
 // Tarvo_c: the product's plug-in object. It gives the framework plug-in class its numbers
 // (programs, host-parameter records, voices, outputs, names), owns the product's parts as
-// embedded members and builds them through the framework's hooks.
+// embedded members and builds them through the framework's hooks:
+//   - Tarvo.cpp: construction, open, sample rate, the voices' owner interface;
+//   - Tarvo_wiring.cpp: voices, part rows, buses and routes (createParts);
+//   - Tarvo_params.cpp: the 110 host-parameter records;
+//   - Tarvo_hooks.cpp: the product's reactions to changed settings.
 //
-// Members arrive with the parts they are: the instrument is the framework's instrument
-// until the product's own instrument class exists; the voices, wave sources, buses, the
-// global sound part and the editor are added with their classes.
+// Everything the plug-in uses lives inside this one object. The editor is not there yet:
+// the effect record claims none and the editor opcodes answer 0.
 
 #include <cstdint>
 
-#include "host/instrument/Instrument.h"
+#include "engine/buses/InBuffer2.h"
+#include "engine/modules/wave/WaveROM3C.h"
+#include "engine/product/TarvoGlo.h"
+#include "engine/product/TarvoInst.h"
+#include "engine/product/TarvoTone.h"
+#include "engine/tone/VoiceOwner.h"
+#include "host/patchbay/AudioPatchBay.h"
 #include "host/synth/Synth.h"
 
-class Tarvo_c : public Synth {
+class Tarvo_c : public Synth, public VoiceOwner_i {
 public:
     // The numbers the product announces.
     static constexpr int32_t kPrograms = 208;
@@ -30,6 +39,11 @@ public:
     // program-file save and load nudge.
     static constexpr int32_t kLearnIgnoredParam = 70;
     static constexpr int32_t kNudgeParam = 67;
+    // Longest host block the output bus follows in one call, frames.
+    static constexpr int32_t kOutputViewFrames = 16384;
+
+    // The voice buses.
+    enum Bus : int32_t { kRingBus0 = 0, kRingBus1, kFilterBus0, kFilterBusX, kEffectBus0, kVoiceBuses };
 
     // GUI thread (the host's loading thread). host: the callback that the entry point got.
     explicit Tarvo_c(audioMasterCallback host);
@@ -38,13 +52,65 @@ public:
     // GUI thread: the host's open (also run by resume and setSampleRate when needed). Runs
     // once; leaves the plug-in suspended until the host resumes it.
     void open() override;
+    // GUI thread: the framework's rate change, then the wave sources' tables.
+    void setSampleRate(float rate) override;
 
     void setupControllerDefaults() override;
+    // Audio thread: "OutBuf" follows the host's output channels.
     void onOutputsChanged() override;
     void createParts() override;
+    // Audio thread: the voice buses are cleared per piece and per voice.
+    void beginSubBlockBuses(int32_t frames) override;
+    void beginVoiceBuses(int32_t frames) override;
+    // Audio thread (note start): the conditional routes of the part.
+    void dispatchRoutesFrom(Part_c* part, int32_t set) override;
+    // Reactions to changed settings of the global sound part (GUI or audio thread).
+    void onSettingChanged(int32_t set, Part_c* part, int32_t param) override;
+    void onTimingChanged() override;
 
-    Instrument_c& getProductInstrument() { return instrument; }
+    // --- VoiceOwner_i (audio thread) --------------------------------------------------------
+    Instrument_c* getInstrumentOfSet(int32_t set) override;
+    float getVelocityCurve() override;
+    int32_t getBendUpSemitones(int32_t set) override;
+    int32_t getBendDownSemitones(int32_t set) override;
+    float getTuningStepSize() override;
+    float getChannelPressure(Instrument_c* instrument) override;
+    void nextSmoothingStep(Instrument_c* instrument) override;
+
+    // --- the product's parts ----------------------------------------------------------------
+    TarvoInst_c& getProductInstrument() { return instrument; }
+    // The product instrument when `ins` is it, else null.
+    TarvoInst_c* getTarvoInstrument(Instrument_c* ins) { return ins == &instrument ? &instrument : nullptr; }
+    TarvoGlo_c& getGlobalPart() { return globalPart; }
+    TarvoTone_c& getTarvoVoice(int32_t i) { return voices[i < 0 ? 0 : (i >= kVoices ? kVoices - 1 : i)]; }
+    WaveROM3C_c& getWaveSource(int32_t i) { return i == 1 ? waveSource2 : waveSource1; }
+    InBuffer2_c& getBus(int32_t i) { return voiceBuses[i < 0 ? 0 : (i >= kVoiceBuses ? kVoiceBuses - 1 : i)]; }
+    InBuffer2_c& getOutBus() { return outBus; }
+    const AudioPatchBay_c& getPatchBay() const { return patchBay; }
+    // Audio thread: pitch offset of the global tuning ("Glo Tune"), units of 48 semitones.
+    float getMasterTuningOffset();
 
 private:
-    Instrument_c instrument;  // the single MIDI instrument (two output channels)
+    void defineHostParams();
+    void bindVoices();
+    void registerRows();
+    void initBuses();
+    void connectRoutes();
+    void applySettingReactions(int32_t set, Part_c* part, int32_t param);
+
+    WaveROM3C_c waveSource1;
+    WaveROM3C_c waveSource2;
+    TarvoInst_c instrument;        // the single MIDI instrument with its chorus
+    InBuffer2_c outBus;            // "OutBuf": a view on the host's two output channels
+    TarvoGlo_c globalPart;         // "SYG2"
+    TarvoTone_c voices[kVoices];
+    InBuffer2_c voiceBuses[kVoiceBuses];  // "RngBuf0", "RngBuf1", "FilBuf0", "FilBufx", "EffBuf0"
+    AudioPatchBay_c patchBay;
+    // Rows of the voice modules, in registration order (LFO 1..3, envelopes, glide,
+    // oscillators, distortion, filter, noise, ring modulator), and of the chorus.
+    enum : int32_t { kRowOsc1 = 6, kRowOsc2 = 7, kRowDist = 8, kRowFilter = 9, kRowNoise = 10, kRowRing = 11, kModuleRows = 12 };
+    int32_t moduleRows[kModuleRows] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t chorusRow = -1;
+    int32_t lastTuneValue = -1;    // "Glo Tune" of tuneOffset (tenths of Hz)
+    float tuneOffset = 0.0f;       // pitch units
 };

@@ -11,8 +11,14 @@ public:
     // (audio thread, idle work) and the editor should pick it up at its next idle.
     // Thread of the change.
     virtual void onParameterChanged(int32_t record, bool fromHost) = 0;
-    // Everything may have changed: redraw all controls. GUI thread.
-    virtual void requestRefresh() = 0;
+    // Everything may have changed: redraw all controls at the next idle. Thread of the
+    // change.
+    virtual void requestFullRefresh() = 0;
+    // A control's mouse gesture must end now (a dialog or a program change interrupts it).
+    // GUI thread.
+    virtual void cancelAllMouseTracking() = 0;
+    // The edited instrument is now `instrument`. Thread of the change.
+    virtual void reservedHookB(int32_t instrument) = 0;
 
 protected:
     ~ParamEditor_i() = default;

@@ -520,9 +520,15 @@ void Synth::notifyGroupParam(int32_t group, bool fromHost) {
     }
 }
 
+void Synth::cancelEditorMouseTracking() {
+    if (paramEditor) {
+        paramEditor->cancelAllMouseTracking();
+    }
+}
+
 void Synth::requestEditorRefresh() {
     if (editorNotifyOn && paramEditor) {
-        paramEditor->requestRefresh();
+        paramEditor->requestFullRefresh();
     }
 }
 
@@ -543,6 +549,9 @@ void Synth::selectInstrument(int32_t instrument) {
         return;
     }
     currentInstrument = instrument;
+    if (editorNotifyOn && paramEditor) {
+        paramEditor->reservedHookB(instrument);
+    }
     if (globalSettings) {
         globalSettings->setValue(0, 1, instrument);  // "Edit Ins"
     }

@@ -33,9 +33,6 @@ use_build() {
       dir=$TARVO_BUILD_ROOT/linux-debug
       host=$(find_built "$dir" tarvo-host)
       plugin=$dir/dist/libtarvo.so
-      # The host unloads the library before the leak check runs, which turns the plug-in's
-      # process-lifetime singletons into reported leaks; leaks are the unit tests' job.
-      export ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
       runner=() ;;
     windows-x64|windows-x86)
       host=$(find_built "$dir" tarvo-host.exe)

@@ -280,3 +280,31 @@ TEST_F(BankChunk, PresetLoadChangesOnlyTheEditedInstrument)
 }
 
 }  // namespace
+
+namespace {
+using namespace ct;
+
+// setChunk always runs the queued idle work first; getChunk only for Kore.
+TEST_F(BankChunk, IdleWorkBeforeChunkCalls)
+{
+    const struct {
+        const char* product;
+        bool getDrains;
+    } cases[] = {{"FakeHost", false}, {"Kore 2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        host.product = c.product;
+        auto s = make();
+        CmdRecord_c work;
+        work.code = 200;  // a command nobody handles: harmless when executed
+        s->idle().push(work, kPushAppend);
+        s->chunk(false);
+        EXPECT_EQ(s->idle().count() == 0, c.getDrains);
+        const std::vector<uint8_t> bank = s->chunk(false);
+        s->idle().push(work, kPushAppend);
+        ASSERT_GT(s->load(bank, false), 0);
+        EXPECT_EQ(s->idle().count(), 0);
+    }
+}
+
+}  // namespace

@@ -178,9 +178,13 @@ public:
             onChange(record);
         }
     }
-    void requestRefresh() override { ++refreshes; }
+    void requestFullRefresh() override { ++refreshes; }
+    void cancelAllMouseTracking() override { ++cancels; }
+    void reservedHookB(int32_t instrument) override { selected.push_back(instrument); }
     std::vector<Change> changes;
     int refreshes = 0;
+    int cancels = 0;
+    std::vector<int32_t> selected;
     std::function<void(int32_t)> onChange;
 };
 

@@ -125,4 +125,32 @@ TEST_F(ServicesTest, HostRenamesTheCurrentInstrumentsProgram) {
     EXPECT_EQ(synth.program.getText(0, 1), "Warm Pad");
 }
 
+TEST_F(ServicesTest, ChangingAnOwnInstrumentRecordSelectsItsInstrument) {
+    synth.setCurrent(1);
+    synth.setParameterAutomated(kRecReso, 0.5f);  // fixed instrument 0, never selected
+    EXPECT_EQ(synth.getCurrentInstrument(), 1);
+    synth.setParameterAutomated(kRecOwnInstrument, 0.5f);
+    EXPECT_EQ(synth.getCurrentInstrument(), 0);
+    EXPECT_EQ(editor.selected, std::vector<int32_t>{0});
+    EXPECT_EQ(synth.getSynGlo().getValue(0, SynGlo_c::kRowEditIns), 0);
+    EXPECT_EQ(synth.getSynGloIns().getValue(0, 10), 1);  // "Edited"
+    EXPECT_EQ(synth.getSynGloIns().getValue(1, 10), 0);
+    EXPECT_GE(editor.refreshes, 1);
+
+    // Selecting the current one, or one beyond the instruments (clamped onto the last),
+    // changes nothing more than once.
+    synth.selectInstrument(0);
+    synth.selectInstrument(7);
+    synth.selectInstrument(9);
+    EXPECT_EQ(editor.selected, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(synth.getCurrentInstrument(), 1);
+
+    // A set by text also selects.
+    synth.setHostParamFromText(kRecOwnInstrument, "3");
+    EXPECT_EQ(synth.getCurrentInstrument(), 0);
+
+    synth.cancelEditorMouseTracking();
+    EXPECT_EQ(editor.cancels, 1);
+}
+
 }  // namespace

@@ -1,0 +1,208 @@
+// TarvoTone_c: one block of a voice.
+//
+// Per block the voice sets up its fifteen control values from the global sound part and
+// the instrument, lets the router apply the per-block modulation, and then runs whole
+// control steps of 8 samples. Each step advances the six modulator segments, restores the
+// block's control values and applies the per-step modulation, and writes one entry of every
+// per-step array the modules read. Steps run in stretches that end where the first
+// modulator segment ends, so a modulator gets its next segment exactly at its step. Then
+// the modules render the block from those arrays, in signal order, through the voice buses.
+
+#include <cmath>
+
+#include "engine/buses/InBuffer2.h"
+#include "engine/product/Tarvo.h"
+#include "engine/product/TarvoGlo.h"
+#include "engine/product/TarvoTone.h"
+#include "foundation/params/Parameter.h"
+#include "host/instrument/Instrument.h"
+
+namespace {
+constexpr float kDetuneUnit = 0.00083333335f;  // pitch units per cent of "Detune"
+constexpr float kCutoffSmoothing = 0.002f;     // per control step
+constexpr float kMaxLfoSpeed = 2.0f;           // clamp of the LFO rate modulation
+constexpr float kFmThreshold = 0.001f;         // filter FM depth below this is off
+
+float clampSpeed(float x)
+{
+    if (!(x >= -kMaxLfoSpeed))
+        return -kMaxLfoSpeed;
+    return x > kMaxLfoSpeed ? kMaxLfoSpeed : x;
+}
+
+// Scales a mono bus in place by one gain per 8 frames.
+void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
+{
+    if (!bus.hasMonoContent() || gains == nullptr)
+        return;
+    float* samples = nullptr;
+    if (!bus.beginMonoWrite(&samples, false))
+        return;
+    for (int32_t i = 0; i < frames; ++i)
+        samples[i] *= gains[i >> 3];
+    bus.endMonoWrite();
+}
+} // namespace
+
+// Audio thread.
+void TarvoTone_c::setupBlock()
+{
+    // 1. Slot amounts.
+    for (int32_t j = 0; j < kMatrixSlots; ++j)
+        *getSlotAmountPtr(j) = globalFloat(TarvoGlo_c::kModAmount + j);
+    // 2. Oscillator balance and the ring modulator switch.
+    const float b = globalFloat(TarvoGlo_c::kOscBal);
+    live.osc1Amp = oscLevel * (1.0f - b) * 0.5f;
+    live.osc2Amp = oscLevel * b * 0.5f;
+    ringModOn = globalValue(TarvoGlo_c::kRingModOn) != 0 ? 1 : 0;
+    // 3. Mixes.
+    live.ringModMix = globalFloat(TarvoGlo_c::kRingmodMix);
+    live.noiseLevel = 0.0f;
+    live.filterFmDepth = globalFloat(TarvoGlo_c::kFilterFmDepth);
+    // 4. Detune spreads the oscillators symmetrically.
+    const float d = globalFloat(TarvoGlo_c::kDetune) * kDetuneUnit;
+    live.osc1Pitch = pitchOffset + d;
+    live.osc2Pitch = -pitchOffset - d;
+    // 5. Symmetry, cutoff and resonance bases.
+    live.osc1Symmetry = 1.0f - symmetryOffset;
+    live.osc2Symmetry = 1.0f - symmetryOffset;
+    live.cutoff = cutoffOffset;
+    live.resonance = filter.getOutputValue(1) + resonanceOffset;
+    // 6. Level and pitch of the voice. The instrument keeps controller 7 as v / 127 - 1, so
+    // full volume is 1 + that value.
+    const float midiVolume = instrument != nullptr ? 1.0f + instrument->getVolume() : 1.0f;
+    const float mainGain = globalRow != nullptr ? globalRow[TarvoGlo_c::kMainVol].getGain() : 0.0f;
+    live.mainAmp = mainGain * midiVolume * velocityLevel * 2.0f;
+    live.mainPitch = plugin->getMasterTuningOffset();
+    live.lfo1Speed = 0.0f;
+    live.lfo2Speed = 0.0f;
+    // 7. Per-block modulation, then the snapshot.
+    applyBlockModulation();
+}
+
+void TarvoTone_c::writeStep(int32_t k, float bendPitch)
+{
+    // c. The filter's own cutoff, smoothed.
+    cutoffSmoothed = (1.0f - kCutoffSmoothing) * cutoffSmoothed + kCutoffSmoothing * filter.getOutputValue(0);
+    live.cutoff += cutoffSmoothed;
+    // d. Reach of the filter envelope: towards 1, or towards 0 when inverted.
+    const float t = envInvert ? 0.0f : 1.0f;
+    envRange = (t - live.cutoff) * envDepth;
+    // e., f.
+    const float p = bendPitch + live.mainPitch + segments[kSegGlide].value;
+    steps[kOsc1AmpSteps][k] = ringModOn ? 1.0f : live.osc1Amp;
+    steps[kOsc1PitchSteps][k] = p + live.osc1Pitch;
+    steps[kOsc1SymmetrySteps][k] = live.osc1Symmetry;
+    steps[kOsc2AmpSteps][k] = ringModOn ? 1.0f : live.osc2Amp;
+    steps[kOsc2PitchSteps][k] = p + live.osc2Pitch;
+    steps[kOsc2SymmetrySteps][k] = live.osc2Symmetry;
+    steps[kCutoffSteps][k] = envRange * segments[kSegFilEnv].value + live.cutoff;
+    steps[kResonanceSteps][k] = live.resonance;
+    steps[kLevelSteps][k] = live.mainAmp * segments[kSegAmpEnv].value;
+    steps[kNoiseLevelSteps][k] = live.noiseLevel;
+    steps[kRingGainSteps][k] = live.osc2Amp;
+    steps[kRingDepthSteps][k] = live.ringModMix;
+    steps[kOsc1LevelSteps][k] = live.osc1Amp;
+    steps[kFilterFmDepthSteps][k] = live.filterFmDepth;
+}
+
+void TarvoTone_c::advanceModulators(int32_t used)
+{
+    for (ModSegment_c& s : segments)
+        if (s.steps != ModSegment_c::kForever)
+            s.steps -= used;
+    Modulator_c* const order[kSegments] = {&ampEnv, &glide, &filterEnv, &lfos[0], &lfos[1], &lfos[2]};
+    for (int32_t i = 0; i < kSegments; ++i) {
+        const bool ended = segments[i].steps <= 0;
+        if (i == kSegLfo1 || i == kSegLfo2) {
+            const float speed = clampSpeed(i == kSegLfo1 ? live.lfo1Speed : live.lfo2Speed);
+            LFO_c& l = lfos[i - kSegLfo1];
+            if (ended) {
+                l.setRateModulation(speed);
+            } else {
+                if (speed != l.getRateModulation())
+                    l.modulateRate(speed);
+                continue;
+            }
+        }
+        if (ended)
+            order[i]->requestSegment();
+    }
+}
+
+void TarvoTone_c::runSteps(int32_t stepCount)
+{
+    float bendPitch = 0.0f;
+    if (instrument != nullptr) {
+        const float bend = instrument->getSmoothed(Instrument_c::kBend);
+        bendPitch = bend * (bend >= 0.0f ? getBendUp() : getBendDown());
+    }
+    int32_t k = 0;
+    while (k < stepCount) {
+        const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
+        for (int32_t s = 0; s < u; ++s, ++k) {
+            for (ModSegment_c& seg : segments)
+                seg.value += seg.increment;
+            applyStepModulation();
+            writeStep(k, bendPitch);
+        }
+        advanceModulators(u);
+    }
+}
+
+void TarvoTone_c::renderModules(int32_t frames)
+{
+    InBuffer2_c& ring0 = plugin->getBus(Tarvo_c::kRingBus0);
+    InBuffer2_c& ring1 = plugin->getBus(Tarvo_c::kRingBus1);
+    InBuffer2_c& filter0 = plugin->getBus(Tarvo_c::kFilterBus0);
+    InBuffer2_c& filterX = plugin->getBus(Tarvo_c::kFilterBusX);
+
+    // 1. Oscillators.
+    osc1.render(frames);
+    osc2.render(frames);
+    // 2., 3. Noise: in this product only as the filter's FM source (then at amplitude 1).
+    if (live.noiseLevel > 0.0f || fmSourceIsNoise) {
+        noise.setAmpFromArray(!fmSourceIsNoise);
+        noise.render(frames);
+    }
+    if (fmSourceIsNoise && live.noiseLevel > 0.0f)
+        filter0.mixFrom(&filterX, frames, false, steps[kNoiseLevelSteps]);
+    // 4. Ring modulator into the filter bus, with oscillator 1 mixed in dry.
+    if (ringModOn) {
+        ringMod.render(frames);
+        filter0.mixFrom(&ring0, frames, false, steps[kOsc1LevelSteps]);
+    }
+    // 5. Distortion in place.
+    dist.shapeBlock(frames);
+    // 6. Filter FM input.
+    bool fm = false;
+    if (std::fabs(live.filterFmDepth) > kFmThreshold) {
+        const int32_t source = globalValue(TarvoGlo_c::kFilterFmSource);
+        if (source == TarvoGlo_c::kFmOsc1)
+            filterX.copyFrom(&ring0, frames, false, steps[kFilterFmDepthSteps]);
+        else if (source == TarvoGlo_c::kFmOsc2)
+            filterX.copyFrom(&ring1, frames, false, steps[kFilterFmDepthSteps]);
+        else
+            scaleInPlace(filterX, frames, steps[kFilterFmDepthSteps]);
+        fm = true;
+    }
+    // 7. Filter.
+    filter.setRenderMode(fm ? 1 : 0);
+    filter.render(frames);
+}
+
+// Audio thread.
+bool TarvoTone_c::render(int frames)
+{
+    if (frames > kMaxBlockFrames)
+        frames = kMaxBlockFrames;
+    if (frames <= 0 || plugin == nullptr || steps[kStepArrays - 1] == nullptr)
+        return ampEnv.isFinished();
+    if (instrument != nullptr && globalRow != nullptr)
+        setupBlock();
+    const int32_t stepCount = beginBlockSteps(frames, segments, kSegments);
+    runSteps(stepCount);
+    if (globalRow != nullptr)
+        renderModules(frames);
+    return ampEnv.isFinished();
+}
