@@ -36,8 +36,7 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -q)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q)
 
 # 32-bit Windows programs run on wine32, an i386 package.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -28,6 +28,9 @@ void Tarvo_c::open() {
     if (opened) {
         return;
     }
+    // No processing block runs while the parts are wired (a host may process before it
+    // opens).
+    Rebuild rebuild(*this);
     Synth::open();
     if (!isAllocated()) {
         return;  // stays unopened, silent and unready

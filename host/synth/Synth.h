@@ -188,8 +188,9 @@ public:
     };
 
     // --- idle service (GUI side) ------------------------------------------------------
-    // GUI thread: starts the idle timer when the processing block asked for it. Run by
-    // every GUI-side entry (dispatcher calls off the audio thread, the timer, the editor).
+    // GUI thread: starts the idle timer when the processing block asked for it, and does
+    // the display refresh that the block's output check asked for. Run by every GUI-side
+    // entry (dispatcher calls off the audio thread, the timer, the editor).
     void serveIdleTimerRequest();
     // GUI thread: the idle timer's callback (context: the Synth).
     static void onIdleTimer(void* context, uint32_t message, uintptr_t timerId, uint32_t timeMs);
@@ -305,6 +306,17 @@ public:
     // Audio thread: frees the instrument's voices now / runs the requests of other threads.
     void killVoicesNow(int32_t instrument);
     void servePendingVoiceKills();
+
+    // Audio thread: moves both input channel positions by frames (negative: back), as an
+    // instrument renders a block piece by piece; nothing without inputs.
+    void advanceInputPositions(int32_t frames) {
+        for (float*& in : inputs) {
+            if (in) {
+                in += frames;
+            }
+        }
+    }
+    float* getInputPosition(int32_t channel) const { return channel == 0 || channel == 1 ? inputs[channel] : nullptr; }
 
     // Buses the product clears at the start of every piece / every voice of a piece.
     virtual void beginSubBlockBuses(int32_t /*frames*/) {}
@@ -439,6 +451,8 @@ protected:
     float** outputs = nullptr;            // outputCount channel pointers of the last block
     uint8_t* outputSame = nullptr;        // per channel: unchanged at the last block
     int32_t outputSlots = 0;              // allocated length of outputs and outputSame
+    // outputCount for a block that a rebuild keeps out (it may change meanwhile).
+    std::atomic<int32_t> outputCountShared{0};
     int32_t hostKind = 20;
     char hostProduct[kHostTextLen] = {};
     char hostVendor[kHostTextLen] = {};
@@ -449,6 +463,7 @@ protected:
     ProcessGate processGate;
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
+    std::atomic<bool> ioRefreshRequested{false};  // the block's output check changed the IO
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
 
     // --- part rows and host parameters (Synth_rows.cpp, Synth_params*.cpp) --------------

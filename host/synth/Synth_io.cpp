@@ -103,6 +103,7 @@ void Synth::setIoCount(int32_t stereo, int32_t mono, int32_t inputs_) {
     stereoOutputs = stereo;
     monoOutputs = mono;
     outputCount = count;
+    outputCountShared = count;
     outputCapacity = stereo + mono;
     inputCount = inputs_;
     if (hostCallback) {
@@ -139,8 +140,14 @@ void Synth::checkIo() {
             selectOutputPair(i);
         }
     }
-    requestEditorRefresh();
-    updateHostDisplay();
+    // The host's display belongs to the GUI side: from the audio thread the refresh is only
+    // asked for, and the next GUI-side entry does it.
+    if (isOnAudioThread()) {
+        ioRefreshRequested = true;
+    } else {
+        requestEditorRefresh();
+        updateHostDisplay();
+    }
     ioChecked = true;
 }
 

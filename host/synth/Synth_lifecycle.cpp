@@ -116,6 +116,8 @@ void Synth::open() {
     if (opened || !constructedOk) {
         return;
     }
+    // A host that processes before it opens must not see the tables half built.
+    Rebuild rebuild(*this);
     constructing = 1;
     initStaticTables();
 

@@ -94,7 +94,7 @@ void Synth::processReplacing(float** inputs_, float** outputs_, int32_t frames) 
     if (!processGate.enterBlock()) {
         // A rebuild is in progress: nothing of the plug-in's state is read, but the host
         // still gets the pattern instead of what its buffers held.
-        fillSilence(outputs_, outputCount, frames);
+        fillSilence(outputs_, outputCountShared.load(), frames);
         return;
     }
     if (inputCount > 0) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,31 @@ TEST_F(ProductEntry, ResumeWithoutOpenOpensAndProcesses) {
     float* outs[2] = {l, r};
     e->processReplacing(e, nullptr, outs, 32);
     EXPECT_TRUE(plugin->isReady());
+    call(e, effClose);
+}
+
+// Hosts that process before they open and resume: blocks run on the audio thread while
+// the GUI thread opens and resumes; the blocks only ever see finished tables.
+TEST_F(ProductEntry, ProcessingWhileTheHostOpensAndResumes) {
+    AEffect* e = tarvoPluginMain(&ProductHost::callback);
+    ASSERT_NE(e, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        float l[64], r[64];
+        float* outs[2] = {l, r};
+        while (!stop) {
+            e->processReplacing(e, nullptr, outs, 64);
+        }
+    });
+    call(e, effOpen);
+    call(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    call(e, effMainsChanged, 0, 1);
+    call(e, effMainsChanged, 0, 0);
+    call(e, effMainsChanged, 0, 1);
+    stop = true;
+    audio.join();
+    auto* plugin = static_cast<Tarvo_c*>(AudioEffect::fromAeffect(e));
+    EXPECT_TRUE(plugin->isOpened());
     call(e, effClose);
 }
 
