@@ -33,6 +33,7 @@
 #include "host/settings/SynGlo.h"
 #include "host/settings/SynGloIns.h"
 #include "host/settings/SysGlo.h"
+#include "host/patchbay/AudioPatchBay.h"
 #include "host/synth/ProcessGate.h"
 #include "host/tuning/NoteFreqTable.h"
 #include "host/voice/PolyNoteTable.h"
@@ -308,6 +309,18 @@ public:
     void killVoicesNow(int32_t instrument);
     void servePendingVoiceKills();
 
+    // --- services for the parts and the product's wiring (Synth_routes.cpp) -------------
+    static constexpr int32_t kSharedDataSlots = 128;
+    void shareDataWithParts(int32_t row, InBuffer2_c* data, bool secondInput, int32_t instance);
+    int32_t connectRoute(const char* name, int16_t targetRow, int16_t rangeLow, int16_t rangeHigh,
+                         InBuffer2_c* firstOutput, InBuffer2_c* secondOutput, Part_c* conditionPart,
+                         int16_t conditionParam, int16_t conditionValue);
+    void dispatchRoutes(int32_t set);
+    AudioPatchBay_c& getPatchBay() { return patchBay; }
+    void setProgramIndex(int32_t program, bool global);
+    int32_t getProgramIndex(bool global);
+    int32_t getNoteDisplayChannel(NoteC_c note) const { return note.channel; }
+
     // Audio thread: moves both input channel positions by frames (negative: back), as an
     // instrument renders a block piece by piece; nothing without inputs.
     void advanceInputPositions(int32_t frames) {
@@ -393,6 +406,9 @@ protected:
     int32_t notesOnParamBase = -1;        // host index of instrument 0's "NotesOn"; -1: none
     bool retriggerVoices = false;         // reuse a released voice of the same note
     float moduleControl[32][kStepValues] = {};  // control arrays the product's modules share
+    InBuffer2_c* sharedData[kSharedDataSlots] = {};  // distinct data handed to row instances
+    int32_t sharedDataCount = 0;
+    AudioPatchBay_c patchBay{AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this};
     int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
     int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
     // Instruments whose voices another thread asked to free, one bit each.
