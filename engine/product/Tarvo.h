@@ -64,6 +64,14 @@ public:
     // Reactions to changed settings of the global sound part (GUI or audio thread).
     void onSettingChanged(int32_t set, Part_c* part, int32_t param) override;
     void onTimingChanged() override;
+    // Programs (GUI thread): a fresh program's defaults; the randomise command.
+    void initProgram(int32_t set) override;
+    void initPrograms(int32_t first, int32_t end) override;
+    bool executeCommand(int32_t code, int32_t a, int32_t b, void* d) override;
+    // Any thread: semitones shown for the amount of matrix slot `slot` (0: none), following
+    // slots that modulate amounts; the editor passes the first destination record 84 and
+    // depth 1.
+    int32_t getModAmountRange(int32_t firstDest, int32_t slot, int32_t depth);
 
     // --- VoiceOwner_i (audio thread) --------------------------------------------------------
     Instrument_c* getInstrumentOfSet(int32_t set) override;
