@@ -26,7 +26,8 @@
 #include "foundation/parts/PartOwner.h"
 #include "host/params/EPAS.h"
 #include "host/params/ParamEditor.h"
-#include "host/ecs/ECS2.h"
+#include "host/controllers/ECS2.h"
+#include "host/controllers/NrpnDecoder.h"
 #include "host/params/PartRow.h"
 #include "host/patchbay/PartRowTable.h"
 #include "host/settings/SynGlo.h"
@@ -358,11 +359,6 @@ protected:
     // Editor hooks of the note dispatch (no editor yet).
     void editorShowNote(NoteC_c /*note*/) {}
     void editorClearKeyboards() {}
-    // Controller assignments and the NRPN decoder of the controller part (not yet here):
-    // a controller that no assignment takes. Returns the completed NRPN number or -1.
-    int32_t decodeNrpn(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/,
-                       int32_t* /*nrpnValue*/) { return -1; }
-    void learnOrMapController(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/) {}
     int32_t getInstrumentProgramIndex(int32_t instrument) {
         return getInstrumentSetting(instrument, 1);
     }
@@ -371,9 +367,6 @@ protected:
     // Called while a rebuild waits for a block on another thread (default: 30 ms sleep).
     virtual void waitForProcessingBlock();
 
-    // Lifecycle hook: the controller assignments from the registry (empty until the
-    // controller part loads them).
-    void loadControllerAssignments() {}
     void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
     int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
     void setOutputSelection(int32_t instrument, int32_t selection) {
@@ -801,6 +794,57 @@ protected:
     std::unique_ptr<uint8_t[]> hostChunk;
     int32_t hostChunkSize = 0;               // bytes
     // --- end of settings parts, program memory and the host chunk ----------------------
+
+    // --- controller assignments and the host's program calls ----------------------------
+    // (Synth_services_controllers.cpp, Synth_services_programs.cpp)
+public:
+    // Audio thread (MIDI path): the completed NRPN number of a controller, or -1 when it
+    // completes none; *nrpnValue takes the NRPN's value.
+    int32_t decodeNrpn(int32_t channel, int32_t controller, int32_t value, int32_t* nrpnValue);
+    // Audio thread: a plain controller is learnt (while learning is on) and then applied.
+    void learnOrMapController(int32_t channel, int32_t controller, int32_t value);
+    // Audio thread: every assignment that matches the controller sets its parameter. A
+    // target whose change writes the registry (system settings, the controller part) is set
+    // from the idle queue instead.
+    virtual void applyControllerMapping(int32_t channel, int32_t controller, int32_t value);
+    // GUI thread: a control was touched; offers its record to controller learning.
+    virtual void setLearnTarget(int32_t record);
+    // GUI thread (resume): the assignments from the registry.
+    void loadControllerAssignments();
+    // Any thread: the assignments changed; they are stored from the idle queue.
+    void requestControllerSave();
+    // GUI thread (idle queue): stores them now; a deferred controller value is set.
+    void saveControllerAssignments();
+    void applyDeferredControllerValue(const CmdRecord_c& record);
+    NrpnDecoder_c& getNrpnDecoder() { return nrpn; }
+
+    // Host program calls. setProgram: any thread, posts the change to the idle queue.
+    void setProgram(int32_t program) override;
+    // GUI thread (idle queue): the host's program change, throttled after chunk loads.
+    virtual void requestProgramChange(int32_t program);
+    // GUI thread: the current program's name, at most 23 bytes, whole UTF-8 characters.
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    // GUI thread: program n of the instrument being edited. Without preset folders the
+    // selection keeps the index only; no file is read and no folder is scanned.
+    virtual void selectProgram(int32_t instrument, int32_t program);
+    // The host-visible program: "Program" of the current instrument's settings, which the
+    // effect's current program follows.
+    void setProgramIndex(int32_t program);
+    int32_t getProgramIndex();
+    // Program change requests within this time after a chunk load only refresh the host
+    // display (ms); FL Studio's requests within kOpenThrottleMs after open likewise.
+    static constexpr int32_t kChunkThrottleMs = 1000;
+    static constexpr int32_t kOpenThrottleMs = 1500;
+    static constexpr int32_t kProgramNameBytes = 23;  // terminator excluded
+
+protected:
+    // The controller value of a registry-writing target goes through the idle queue.
+    bool isDeferredControllerTarget(const Part_c* part) const;
+
+    NrpnDecoder_c nrpn;
+    std::atomic<bool> displayRefreshing{false};  // re-entry guard of the throttled refresh
+    // --- end of controller assignments and the host's program calls ----------------------
 
 private:
     static void waitHook(void* self) { static_cast<Synth*>(self)->waitForProcessingBlock(); }

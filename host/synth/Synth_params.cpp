@@ -550,6 +550,8 @@ void Synth::selectInstrument(int32_t instrument) {
     if (globalSettings) {
         globalSettings->setValue(0, 1, instrument);  // "Edit Ins"
     }
+    // The host sees the program of the instrument now edited (no global program list).
+    curProgram = getInstrumentProgramIndex(instrument);
     if (perInstrumentSettings) {
         for (int32_t i = 0; i < instrumentCount; ++i) {
             perInstrumentSettings->setValue(i, 10, i == instrument ? 1 : 0);  // "Edited"

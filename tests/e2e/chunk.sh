@@ -43,14 +43,15 @@ case "$mode" in
       [ "$form" = program ] && opt=(--program)
       file=$TARVO_E2E_OUT/chunk-$source_build.$form
       [ -s "$file" ] || fail "the $form chunk of $source_build is missing"
-      info_after_load "$source_build" "$file" "${opt[@]}" \
-        >"$TARVO_E2E_OUT/chunk-$source_build-on-$source_build.$form.txt" ||
+      # The source's own reading, in a file of this test alone (the load tests run in
+      # parallel, several of them over the same source).
+      own=$TARVO_E2E_OUT/chunk-$source_build-on-$source_build-for-$target.$form.txt
+      info_after_load "$source_build" "$file" "${opt[@]}" >"$own" ||
         fail "$source_build refused its own $form chunk"
       info_after_load "$target" "$file" "${opt[@]}" \
         >"$TARVO_E2E_OUT/chunk-$source_build-on-$target.$form.txt" ||
         fail "$target refused the $form chunk of $source_build"
-      diff -u "$TARVO_E2E_OUT/chunk-$source_build-on-$source_build.$form.txt" \
-        "$TARVO_E2E_OUT/chunk-$source_build-on-$target.$form.txt" ||
+      diff -u "$own" "$TARVO_E2E_OUT/chunk-$source_build-on-$target.$form.txt" ||
         fail "the $form chunk of $source_build loads differently on $target"
     done
     echo "e2e: the chunks of $source_build load on $target as on $source_build"
