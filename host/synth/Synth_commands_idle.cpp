@@ -83,13 +83,13 @@ void Synth::executeIdleCommand(CmdRecord_c& record) {
         return;
     case kCmdInstrumentProgram:
     case kCmdProgram:
-        // selectProgram(record.a, record.b): arrives with program and bank selection. There
-        // is no global program list, so kCmdProgram does nothing more.
+        // There is no global program list, so kCmdProgram does nothing more.
+        selectProgram(record.a, record.b);
         return;
     case kCmdInstrumentBank:
     case kCmdBank:
-        // selectBank(record.a, record.b): arrives with program and bank selection. There is
-        // no global bank list, so kCmdBank does nothing more.
+        // There is no global bank list, so kCmdBank does nothing more.
+        selectBank(record.a, record.b);
         return;
     case kCmdSettingReaction:
         onSettingChanged(record.a, static_cast<Part_c*>(record.d), record.b);
