@@ -47,7 +47,7 @@ function(tarvo_add_test_binary name folder)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} "${CMAKE_SOURCE_DIR}/tests/support/registry_test_key.cpp")
   target_link_libraries(${name} PRIVATE tarvo_core GTest::gmock GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   # The GoogleTest headers dominate the compile time of a test file: parse them once.
@@ -56,11 +56,17 @@ function(tarvo_add_test_binary name folder)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   if(CMAKE_CROSSCOMPILING)
-    # One ctest entry per shard; the emulator (wine) is prepended by ctest.
+    # One ctest entry per shard (named like the binary when there is one); the emulator
+    # (wine) is prepended by ctest.
     math(EXPR last "${TARVO_WINE_TEST_SHARDS} - 1")
     foreach(i RANGE ${last})
-      add_test(NAME ${name}.shard${i} COMMAND ${name} --gtest_brief=1)
-      set_tests_properties(${name}.shard${i} PROPERTIES
+      if(TARVO_WINE_TEST_SHARDS GREATER 1)
+        set(test_name ${name}.shard${i})
+      else()
+        set(test_name ${name})
+      endif()
+      add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${test_name} PROPERTIES
         ENVIRONMENT "${TARVO_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${TARVO_WINE_TEST_SHARDS};GTEST_SHARD_INDEX=${i}"
         RESOURCE_LOCK wine-registry
         TIMEOUT 300)

@@ -3,7 +3,9 @@
 // infinities included) and event lists with arbitrary frames and MIDI bytes, block after
 // block, as the host would deliver them.
 //
-// Input: 88 bytes of time information, then records of
+// Input: 88 bytes of time information, a double: the rate of the instrument's first
+// synchronised phase (which is switched on, so note-ons align it to the host's bar grid),
+// then records of
 //   frames (u16) | tempo override (u8 index into a small table) | event count (u8) |
 //   count x (frame i32, status, data 1, data 2, type u8)
 // until the input ends.
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/product/EntryPoint.h"
+#include "engine/product/Tarvo.h"
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/VstEvents.h"
 #include "platform/vst2/VstTimeInfo.h"
@@ -65,9 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!in.take(&gTime)) {
         return 0;
     }
+    double syncRate = 0.0;
+    if (!in.take(&syncRate)) {
+        return 0;
+    }
     AEffect* e = tarvoPluginMain(&fuzzHost);
     if (!e) {
         return 0;
+    }
+    if (auto* plugin = static_cast<Tarvo_c*>(AudioEffect::fromAeffect(e))) {
+        plugin->getProductInstrument().setSyncEnabled(0, true);
+        plugin->getProductInstrument().setSyncRate(0, syncRate);
     }
     e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);

@@ -5,33 +5,34 @@
 
 namespace {
 
-// Matrix sources, in value order from -1: the display text, then the texts also accepted
-// when a value is set by text.
+// Matrix sources, in value order from -1. Every row has the same width: the display text,
+// then two texts also accepted when a value is set by text (the display text again where
+// there is no other), then a null.
 const char* const kSourceRows[] = {
-    "      - - -     ", nullptr,
-    "Note played(log)", "Note played (lg)", nullptr,
-    "Note played(lin)", "Note played (ln)", nullptr,
-    "Velocity        ", nullptr,
+    "      - - -     ", "      - - -     ", "      - - -     ", nullptr,
+    "Note played(log)", "Note played (lg)", "Note played (lg)", nullptr,
+    "Note played(lin)", "Note played (ln)", "Note played (ln)", nullptr,
+    "Velocity        ", "Velocity        ", "Velocity        ", nullptr,
     "Aftertouch      ", "Aftertouch(poly)", "Aftertouch(mono)", nullptr,
-    "Pitch Wheel     ", nullptr,
-    "Modulation Wheel", nullptr,
-    "BreathController", nullptr,
-    "Foot Controller ", nullptr,
-    "ExpressionContr ", nullptr,
-    "CC16 Controller ", nullptr,
-    "CC17 Controller ", nullptr,
-    "CC18 Controller ", nullptr,
-    "CC19 Controller ", nullptr,
-    "Amp Envelope    ", nullptr,
-    "Filter Envelope ", nullptr,
-    "LFO 1           ", nullptr,
-    "Constant        ", nullptr,
+    "Pitch Wheel     ", "Pitch Wheel     ", "Pitch Wheel     ", nullptr,
+    "Modulation Wheel", "Modulation Wheel", "Modulation Wheel", nullptr,
+    "BreathController", "BreathController", "BreathController", nullptr,
+    "Foot Controller ", "Foot Controller ", "Foot Controller ", nullptr,
+    "ExpressionContr ", "ExpressionContr ", "ExpressionContr ", nullptr,
+    "CC16 Controller ", "CC16 Controller ", "CC16 Controller ", nullptr,
+    "CC17 Controller ", "CC17 Controller ", "CC17 Controller ", nullptr,
+    "CC18 Controller ", "CC18 Controller ", "CC18 Controller ", nullptr,
+    "CC19 Controller ", "CC19 Controller ", "CC19 Controller ", nullptr,
+    "Amp Envelope    ", "Amp Envelope    ", "Amp Envelope    ", nullptr,
+    "Filter Envelope ", "Filter Envelope ", "Filter Envelope ", nullptr,
+    "LFO 1           ", "LFO 1           ", "LFO 1           ", nullptr,
+    "Constant        ", "Constant        ", "Constant        ", nullptr,
     nullptr,
 };
 
-// Matrix destinations, in value order from -1.
+// Matrix destinations, in value order from -1: the display text and one accepted text.
 const char* const kDestinationRows[] = {
-    "      - - -     ", nullptr,
+    "      - - -     ", "      - - -     ", nullptr,
     "Osc 1 Amplitude ", "Amplitude Osc 1 ", nullptr,
     "Osc 1 Pitch     ", "Pitch Osc 1     ", nullptr,
     "Osc 1 Symmetry  ", "Symmetry Osc 1  ", nullptr,
@@ -40,12 +41,12 @@ const char* const kDestinationRows[] = {
     "Osc 2 Symmetry  ", "Symmetry Osc 2  ", nullptr,
     "Filter Cutoff   ", "Cutoff Filter   ", nullptr,
     "Filter Resonance", "Resonance Filter", nullptr,
-    "Main Amplitude  ", nullptr,
-    "Main Pitch      ", nullptr,
+    "Main Amplitude  ", "Main Amplitude  ", nullptr,
+    "Main Pitch      ", "Main Pitch      ", nullptr,
     "Matrix Depth 1  ", "ModulationDepth1", nullptr,
     "Matrix Depth 2  ", "ModulationDepth2", nullptr,
     "Matrix Depth 3  ", "ModulationDepth3", nullptr,
-    "LFO 1 Speed     ", nullptr,
+    "LFO 1 Speed     ", "LFO 1 Speed     ", nullptr,
     nullptr,
 };
 

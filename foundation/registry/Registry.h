@@ -3,7 +3,8 @@
 // the current user and, when missing there, from the machine-wide store; written to the
 // current user only.
 //
-// Windows: the registry (HKEY_CURRENT_USER, then HKEY_LOCAL_MACHINE), REG_SZ values.
+// Windows: the registry (HKEY_CURRENT_USER, then HKEY_LOCAL_MACHINE), REG_SZ values. Tests
+// that run side by side set TARVO_REGISTRY_TEST_KEY to use a private sub-key of ours.
 // Elsewhere: text files of name=value lines: the user's in $TARVO_REGISTRY_DIR/registry.txt,
 // else $XDG_CONFIG_HOME/Vostrem/registry.txt, else $HOME/.config/Vostrem/registry.txt; the
 // machine-wide one in $TARVO_REGISTRY_DIR/registry-machine.txt, else

@@ -4,10 +4,30 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
-const wchar_t kKeyPath[] = L"Software\\Vostrem";
+// "Software\Vostrem", or a sub-key of it named by TARVO_REGISTRY_TEST_KEY, which lets test
+// processes that run side by side under one wine prefix keep their values apart. Only
+// letters, digits, '-' and '_' are taken from the variable, so it never leaves our key.
+std::wstring keyPathText() {
+    std::wstring path = L"Software\\Vostrem";
+    const char* sub = std::getenv("TARVO_REGISTRY_TEST_KEY");
+    if (sub != nullptr && sub[0] != 0) {
+        std::wstring clean;
+        for (const char* c = sub; *c != 0 && clean.size() < 64; ++c) {
+            const char ch = *c;
+            if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                ch == '-' || ch == '_')
+                clean.push_back(static_cast<wchar_t>(ch));
+        }
+        if (!clean.empty())
+            path += L"\\" + clean;
+    }
+    return path;
+}
 
 // The UTF-16 form of a value of at most kRegistryMaxValueBytes UTF-8 bytes never takes more
 // than two bytes per UTF-8 byte, plus its terminator.
@@ -18,7 +38,7 @@ const wchar_t* wide(const std::u16string& s) { return reinterpret_cast<const wch
 // Reads the value from one hive: asks its size first, then reads it whole.
 bool queryValue(HKEY root, const std::u16string& name, std::string& text) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(root, keyPathText().c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     bool ok = false;
     for (int attempt = 0; attempt < 4 && !ok; ++attempt) {
@@ -54,7 +74,7 @@ bool writeValue(HKEY root, const std::string& name, const std::string& text) {
     if (text.size() > static_cast<size_t>(kRegistryMaxValueBytes))
         return false;
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root, kKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+    if (RegCreateKeyExW(root, keyPathText().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                         nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     const std::u16string wideName = utf8ToU16(name);
@@ -68,7 +88,7 @@ bool writeValue(HKEY root, const std::string& name, const std::string& text) {
 
 bool deleteValue(HKEY root, const std::string& name) {
     HKEY key = nullptr;
-    const LONG o = RegOpenKeyExW(root, kKeyPath, 0, KEY_SET_VALUE, &key);
+    const LONG o = RegOpenKeyExW(root, keyPathText().c_str(), 0, KEY_SET_VALUE, &key);
     if (o == ERROR_FILE_NOT_FOUND)
         return true;
     if (o != ERROR_SUCCESS)

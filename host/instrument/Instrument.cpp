@@ -137,6 +137,7 @@ void Instrument_c::processBlock(int32_t frames) {
     while (frameCursor < frames) {
         renderSubBlock(advanceStepClock(frames - frameCursor));
     }
+    synth->advanceInputPositions(-frames);
     rewindBuses();
     queuedEvents = 0;
     eventLock.unlock();
@@ -156,16 +157,24 @@ void Instrument_c::renderSplit(int32_t frames) {
     while (remaining > kPieceFrames) {
         renderVoices(kPieceFrames);
         frameCursor += kPieceFrames;
+        advanceInputs(kPieceFrames);
         advanceBuses(kPieceFrames);
         remaining -= kPieceFrames;
     }
     renderVoices(remaining);
+    advanceInputs(remaining);
     advanceBuses(remaining);
     frameCursor += remaining;
     if (haveParams) {
         paramLock.unlock();
     }
     renderLock.unlock();
+}
+
+void Instrument_c::advanceInputs(int32_t frames) {
+    if (synth) {
+        synth->advanceInputPositions(frames);
+    }
 }
 
 // Audio thread.

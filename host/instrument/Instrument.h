@@ -141,6 +141,8 @@ public:
     // knows its bus class, overrides these.
     virtual void advanceBuses(int32_t /*frames*/) {}
     virtual void rewindBuses() {}
+    // The plug-in's input channel positions follow the rendered pieces.
+    void advanceInputs(int32_t frames);
 
     void clearKeyTimes();
     void setSyncRate(int32_t index, double cyclesPerFrame);

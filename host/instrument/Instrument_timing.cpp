@@ -6,6 +6,7 @@
 // instead of loops, so nothing the host reports can stall the audio thread.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -111,7 +112,8 @@ bool Instrument_c::getHostPosition(int32_t* barLength, int32_t* position) {
         *barLength = length;
     }
     if (position) {
-        *position = pos + frameCursor;
+        const int64_t p = static_cast<int64_t>(pos) + frameCursor;
+        *position = p > INT32_MAX ? INT32_MAX : static_cast<int32_t>(p);
     }
     return true;
 }

@@ -38,6 +38,7 @@ void Synth::openBankFolder(const PathName_c& folder, bool keepRemembered) {
 }
 
 void Synth::loadFirstProgramEach(const PathName_c& folder, bool keepRemembered) {
+    requestProgramChange(0);
     ensurePresetLists();
     for (int32_t i = 0; i < instrumentCount; ++i) {
         FolderList_c* list = presetFolders.programList(i);

@@ -79,7 +79,7 @@ void Synth::selectProgram(int32_t instrument, int32_t program) {
     displayRefreshOn = 0;
     setInstrumentSetting(instrument, SynGloIns_c::kRowProgram, program);
     writePresetLoadPath(instrument, list->getEntryPath(program, true));
-    curProgram = getInstrumentSetting(currentInstrument, SynGloIns_c::kRowProgram);
+    setProgramIndex(program);
     onSettingChanged(instrument, &synGloIns, SynGloIns_c::kRowPresetLoadPath);
     displayRefreshOn = displayWasOn;
     if (displayWasOn && hostKind != kHostReaper) {
@@ -104,8 +104,7 @@ void Synth::selectBank(int32_t instrument, int32_t bank) {
     if (!first.empty()) {
         writePresetLoadPath(instrument, first);
         onSettingChanged(instrument, &synGloIns, SynGloIns_c::kRowPresetLoadPath);
-        setInstrumentSetting(currentInstrument, SynGloIns_c::kRowProgram, 0);
-        curProgram = getInstrumentSetting(currentInstrument, SynGloIns_c::kRowProgram);
+        setProgramIndex(0);
     } else {
         requestEditorRefresh();
     }
@@ -185,7 +184,7 @@ void Synth::selectListEntriesForPath(int32_t instrument, const PathName_c& path)
     setInstrumentSetting(instrument, SynGloIns_c::kRowBank, bank);
     setInstrumentSetting(instrument, SynGloIns_c::kRowProgram, program);
     if (instrument == currentInstrument) {
-        curProgram = program;
+        setProgramIndex(program);
     }
     if (displayRefreshOn) {
         requestEditorRefresh();

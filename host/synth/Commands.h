@@ -4,7 +4,8 @@
 //
 // Audio queue (drained at the start of every processing block): the letters 'Q', 'X', 'R',
 // 'S', 'Y'. Any other code that reaches the audio queue is moved on to the idle queue.
-// Idle queue (drained on the GUI side under the idle lock): 28 and the letters 'E' to 'P';
+// Idle queue (drained on the GUI side under the idle lock): 28 and the letters 'E' to 'P',
+// 'U' and 'V';
 // any other code goes to executeCommand. Code 0 is a cancelled record and does nothing.
 //
 // Field use per code (a, b: 16-bit numbers; d, e: pointers) is told next to each code.
@@ -34,6 +35,9 @@ enum CmdCode : uint8_t {
     kCmdBank = 'N',               // a instrument, b bank (MIDI bank select)
     kCmdSelectInstrument = 'O',   // a instrument to edit
     kCmdMessage = 'P',            // d message text (owned, malloc), e caption (borrowed)
+    kCmdSaveControllers = 'U',    // store the controller assignments in the registry
+    kCmdControllerValue = 'V',    // a record, b set, d part; MIDI bytes: the float value's
+                                  // bytes (a controller's value for a registry-writing part)
 
     // --- executeCommand (a = -1: the current instrument) -------------------------------
     kCmdEditorKey = 5,            // b: virtual key + 256 x modifier bits

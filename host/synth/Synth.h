@@ -26,7 +26,8 @@
 #include "foundation/parts/PartOwner.h"
 #include "host/params/EPAS.h"
 #include "host/params/ParamEditor.h"
-#include "host/ecs/ECS2.h"
+#include "host/controllers/ECS2.h"
+#include "host/controllers/NrpnDecoder.h"
 #include "host/params/PartRow.h"
 #include "host/patchbay/PartRowTable.h"
 #include "host/programs/PresetFolders.h"
@@ -34,6 +35,7 @@
 #include "host/settings/SynGlo.h"
 #include "host/settings/SynGloIns.h"
 #include "host/settings/SysGlo.h"
+#include "host/patchbay/AudioPatchBay.h"
 #include "host/synth/ProcessGate.h"
 #include "host/tuning/NoteFreqTable.h"
 #include "host/voice/PolyNoteTable.h"
@@ -190,8 +192,9 @@ public:
     };
 
     // --- idle service (GUI side) ------------------------------------------------------
-    // GUI thread: starts the idle timer when the processing block asked for it. Run by
-    // every GUI-side entry (dispatcher calls off the audio thread, the timer, the editor).
+    // GUI thread: starts the idle timer when the processing block asked for it, and does
+    // the display refresh that the block's output check asked for. Run by every GUI-side
+    // entry (dispatcher calls off the audio thread, the timer, the editor).
     void serveIdleTimerRequest();
     // GUI thread: the idle timer's callback (context: the Synth).
     static void onIdleTimer(void* context, uint32_t message, uintptr_t timerId, uint32_t timeMs);
@@ -308,6 +311,29 @@ public:
     void killVoicesNow(int32_t instrument);
     void servePendingVoiceKills();
 
+    // --- services for the parts and the product's wiring (Synth_routes.cpp) -------------
+    static constexpr int32_t kSharedDataSlots = 128;
+    void shareDataWithParts(int32_t row, InBuffer2_c* data, bool secondInput, int32_t instance);
+    int32_t connectRoute(const char* name, int16_t targetRow, int16_t rangeLow, int16_t rangeHigh,
+                         InBuffer2_c* firstOutput, InBuffer2_c* secondOutput, Part_c* conditionPart,
+                         int16_t conditionParam, int16_t conditionValue);
+    void dispatchRoutes(int32_t set);
+    AudioPatchBay_c& getPatchBay() { return patchBay; }
+    void setProgramIndex(int32_t program, bool global);
+    int32_t getProgramIndex(bool global);
+    int32_t getNoteDisplayChannel(NoteC_c note) const { return note.channel; }
+
+    // Audio thread: moves both input channel positions by frames (negative: back), as an
+    // instrument renders a block piece by piece; nothing without inputs.
+    void advanceInputPositions(int32_t frames) {
+        for (float*& in : inputs) {
+            if (in) {
+                in += frames;
+            }
+        }
+    }
+    float* getInputPosition(int32_t channel) const { return channel == 0 || channel == 1 ? inputs[channel] : nullptr; }
+
     // Buses the product clears at the start of every piece / every voice of a piece.
     virtual void beginSubBlockBuses(int32_t /*frames*/) {}
     virtual void beginVoiceBuses(int32_t /*frames*/) {}
@@ -335,11 +361,6 @@ protected:
     // Editor hooks of the note dispatch (no editor yet).
     void editorShowNote(NoteC_c /*note*/) {}
     void editorClearKeyboards() {}
-    // Controller assignments and the NRPN decoder of the controller part (not yet here):
-    // a controller that no assignment takes. Returns the completed NRPN number or -1.
-    int32_t decodeNrpn(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/,
-                       int32_t* /*nrpnValue*/) { return -1; }
-    void learnOrMapController(int32_t /*channel*/, int32_t /*controller*/, int32_t /*value*/) {}
     int32_t getInstrumentProgramIndex(int32_t instrument) {
         return getInstrumentSetting(instrument, 1);
     }
@@ -348,9 +369,6 @@ protected:
     // Called while a rebuild waits for a block on another thread (default: 30 ms sleep).
     virtual void waitForProcessingBlock();
 
-    // Lifecycle hook: the controller assignments from the registry (empty until the
-    // controller part loads them).
-    void loadControllerAssignments() {}
     void resetInstrumentNotesOn(int32_t instrument) { setInstrumentSetting(instrument, kInsRowNotesOn, 0); }
     int32_t getOutputSelection(int32_t instrument) { return getInstrumentSetting(instrument, kInsRowOutputSelection); }
     void setOutputSelection(int32_t instrument, int32_t selection) {
@@ -390,6 +408,9 @@ protected:
     int32_t notesOnParamBase = -1;        // host index of instrument 0's "NotesOn"; -1: none
     bool retriggerVoices = false;         // reuse a released voice of the same note
     float moduleControl[32][kStepValues] = {};  // control arrays the product's modules share
+    InBuffer2_c* sharedData[kSharedDataSlots] = {};  // distinct data handed to row instances
+    int32_t sharedDataCount = 0;
+    AudioPatchBay_c patchBay{AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this};
     int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
     int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
     // Instruments whose voices another thread asked to free, one bit each.
@@ -453,6 +474,7 @@ protected:
     ProcessGate processGate;
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
+    std::atomic<bool> ioRefreshRequested{false};  // the block's output check changed the IO
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
 
     // --- part rows and host parameters (Synth_rows.cpp, Synth_params*.cpp) --------------
@@ -830,6 +852,54 @@ protected:
     PresetFolders_c presetFolders;
     ModuleManager_c moduleManager{this};
     // --- end of program files, preset folders and module files --------------------------
+
+    // --- controller assignments and the host's program calls ----------------------------
+    // (Synth_services_controllers.cpp, Synth_services_programs.cpp)
+public:
+    // Audio thread (MIDI path): the completed NRPN number of a controller, or -1 when it
+    // completes none; *nrpnValue takes the NRPN's value.
+    int32_t decodeNrpn(int32_t channel, int32_t controller, int32_t value, int32_t* nrpnValue);
+    // Audio thread: a plain controller is learnt (while learning is on) and then applied.
+    void learnOrMapController(int32_t channel, int32_t controller, int32_t value);
+    // Audio thread: every assignment that matches the controller sets its parameter. A
+    // target whose change writes the registry (system settings, the controller part) is set
+    // from the idle queue instead.
+    virtual void applyControllerMapping(int32_t channel, int32_t controller, int32_t value);
+    // GUI thread: a control was touched; offers its record to controller learning.
+    virtual void setLearnTarget(int32_t record);
+    // GUI thread (resume): the assignments from the registry.
+    void loadControllerAssignments();
+    // Any thread: the assignments changed; they are stored from the idle queue.
+    void requestControllerSave();
+    // GUI thread (idle queue): stores them now; a deferred controller value is set.
+    void saveControllerAssignments();
+    void applyDeferredControllerValue(const CmdRecord_c& record);
+    NrpnDecoder_c& getNrpnDecoder() { return nrpn; }
+
+    // Host program calls. setProgram: any thread, posts the change to the idle queue.
+    void setProgram(int32_t program) override;
+    // GUI thread (idle queue): the host's program change, throttled after chunk loads.
+    virtual void requestProgramChange(int32_t program);
+    // GUI thread: the current program's name, at most 23 bytes, whole UTF-8 characters
+    // (getProgramNameIndexed and selectProgram are with the preset folders below).
+    void getProgramName(char* name) override;
+    // The host-visible program: "Program" of the current instrument's settings, which the
+    // effect's current program follows.
+    void setProgramIndex(int32_t program);
+    int32_t getProgramIndex();
+    // Program change requests within this time after a chunk load only refresh the host
+    // display (ms); FL Studio's requests within kOpenThrottleMs after open likewise.
+    static constexpr int32_t kChunkThrottleMs = 1000;
+    static constexpr int32_t kOpenThrottleMs = 1500;
+    static constexpr int32_t kProgramNameBytes = 23;  // terminator excluded
+
+protected:
+    // The controller value of a registry-writing target goes through the idle queue.
+    bool isDeferredControllerTarget(const Part_c* part) const;
+
+    NrpnDecoder_c nrpn;
+    std::atomic<bool> displayRefreshing{false};  // re-entry guard of the throttled refresh
+    // --- end of controller assignments and the host's program calls ----------------------
 
 private:
     static void waitHook(void* self) { static_cast<Synth*>(self)->waitForProcessingBlock(); }

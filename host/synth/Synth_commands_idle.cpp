@@ -79,7 +79,7 @@ void Synth::executeIdleCommand(CmdRecord_c& record) {
         // selectGlobalBank(record.b): arrives with program and bank selection.
         return;
     case kCmdProgramChange:
-        // requestProgramChange(record.b): arrives with the host's program services.
+        requestProgramChange(record.b);
         return;
     case kCmdInstrumentProgram:
     case kCmdProgram:
@@ -96,6 +96,12 @@ void Synth::executeIdleCommand(CmdRecord_c& record) {
         return;
     case kCmdSelectInstrument:
         selectInstrument(record.a);
+        return;
+    case kCmdSaveControllers:
+        saveControllerAssignments();
+        return;
+    case kCmdControllerValue:
+        applyDeferredControllerValue(record);
         return;
     case kCmdMessage:
         showErrorBox(static_cast<const char*>(record.e), static_cast<const char*>(record.d));

@@ -39,6 +39,10 @@ void Synth::stopIdleTimer() {
 
 // GUI thread.
 void Synth::serveIdleTimerRequest() {
+    if (ioRefreshRequested.exchange(false)) {
+        requestEditorRefresh();
+        updateHostDisplay();
+    }
     if (!idleTimerRequested.exchange(false)) {
         return;
     }

@@ -140,8 +140,14 @@ void Synth::checkIo() {
             selectOutputPair(i);
         }
     }
-    requestEditorRefresh();
-    updateHostDisplay();
+    // The host's display belongs to the GUI side: from the audio thread the refresh is only
+    // asked for, and the next GUI-side entry does it.
+    if (isOnAudioThread()) {
+        ioRefreshRequested = true;
+    } else {
+        requestEditorRefresh();
+        updateHostDisplay();
+    }
     ioChecked = true;
 }
 

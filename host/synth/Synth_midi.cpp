@@ -156,17 +156,4 @@ void Synth::sendControlChange(int32_t channel, int32_t controller, int32_t value
     sendVstEventsToHost(&list);
 }
 
-void Synth::sendParamAsCC(int32_t /*instrument*/, int32_t /*hostParam*/) {
-    if (!opened || midiCcMode <= 0) {
-        return;
-    }
-    // Each controller assignment of the parameter sends its controller; the assignments
-    // arrive with the controller part.
-}
-
-void Synth::sendAllParamsAsCC() {
-    if (!opened || midiCcMode <= 0) {
-        return;
-    }
-    // As sendParamAsCC, for every active assignment.
-}
+// sendParamAsCC and sendAllParamsAsCC: Synth_services_controllers.cpp.

@@ -15,6 +15,7 @@
 #include "foundation/parts/Part.h"
 #include "host/instrument/Instrument.h"
 #include "host/params/ParamLockScope.h"
+#include "host/synth/Commands.h"
 #include "host/synth/HostInfo.h"
 #include "host/synth/Synth.h"
 
@@ -244,16 +245,10 @@ void Synth::propagateLinks(int32_t source, float value) {
 }
 
 // Audio or GUI thread: echoes a set value to the host as a MIDI controller, through the
-// audio queue. Nothing before the first processed frame.
+// audio queue (dropped before the first processed frame).
 void Synth::postParamEcho(int32_t set, int32_t record) {
-    if (samplesProcessed.load() == 0) {
-        return;
-    }
-    CmdRecord_c echo;
-    echo.code = 'Y';
-    echo.a = static_cast<int16_t>(set);
-    echo.b = static_cast<int16_t>(record);
-    audioQueue.push(echo, kPushAppend);
+    postAudioCommand(kCmdSendCC, static_cast<int16_t>(set), static_cast<int16_t>(record), nullptr,
+                     nullptr, kPushAppend);
 }
 
 // GUI thread.
@@ -555,6 +550,8 @@ void Synth::selectInstrument(int32_t instrument) {
     if (globalSettings) {
         globalSettings->setValue(0, 1, instrument);  // "Edit Ins"
     }
+    // The host sees the program of the instrument now edited (no global program list).
+    curProgram = getInstrumentProgramIndex(instrument);
     if (perInstrumentSettings) {
         for (int32_t i = 0; i < instrumentCount; ++i) {
             perInstrumentSettings->setValue(i, 10, i == instrument ? 1 : 0);  // "Edited"

@@ -58,8 +58,25 @@ host_path() {
 }
 
 # run_host <arguments...>: runs the build's tarvo-host with no input.
+# Under wine, a start that fails before the program runs (wine's loader falls back to its
+# shell launcher, "ShellExecuteEx failed", seen on a heavily loaded machine) is tried once
+# more; the program's own failures are not.
 run_host() {
-  "${runner[@]}" "$host" "$@" </dev/null
+  if [ ${#runner[@]} -eq 0 ]; then
+    "$host" "$@" </dev/null
+    return
+  fi
+  local err rc=0
+  err=$(mktemp)
+  "${runner[@]}" "$host" "$@" </dev/null 2>"$err" || rc=$?
+  if [ "$rc" -ne 0 ] && grep -q 'ShellExecuteEx failed' "$err"; then
+    echo "e2e: wine could not start $(basename "$host") (status $rc); trying once more" >&2
+    rc=0
+    "${runner[@]}" "$host" "$@" </dev/null 2>"$err" || rc=$?
+  fi
+  cat "$err" >&2
+  rm -f "$err"
+  return "$rc"
 }
 
 wavcmp_tool() {

@@ -172,8 +172,12 @@ public:
         bool fromHost;
         bool operator==(const Change& o) const { return record == o.record && fromHost == o.fromHost; }
     };
+    // The set path calls it from the thread of each change.
     void onParameterChanged(int32_t record, bool fromHost) override {
-        changes.push_back({record, fromHost});
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            changes.push_back({record, fromHost});
+        }
         if (onChange) {
             onChange(record);
         }
@@ -186,6 +190,7 @@ public:
     int cancels = 0;
     std::vector<int32_t> selected;
     std::function<void(int32_t)> onChange;
+    std::mutex mutex;
 };
 
 // The records of the fixture table.

@@ -400,6 +400,39 @@ TEST_F(TableTest, ChangeReachesTheRowAndIsEchoedAfterAudioRan) {
     EXPECT_EQ(echo.b, kRecCutoff);
 }
 
+struct ChangeCall {
+    Synth* synth;
+    int32_t record;
+    Part_c* part;
+    int32_t param;
+    int32_t value;  // the parameter's value when the callback ran
+};
+std::vector<ChangeCall> gChangeCalls;
+void recordChange(Synth* s, int32_t record, Part_c* part, int32_t param) {
+    gChangeCalls.push_back({s, record, part, param, part->getValue(0, param)});
+}
+
+TEST_F(TableTest, ChangeCallbackRunsAfterEverySetThroughTheTable) {
+    gChangeCalls.clear();
+    synth.getHostParamRecord(kRecCutoff)->define(kRecCutoff, "Cutoff", false, -1, 0, &synth.filters[0],
+                                                 FilterPart::kCutoff, false, 0, &recordChange);
+    synth.getHostParamRecord(kRecReso)->define(kRecReso, "Resonance", false, 1000, 0, &synth.filters[0],
+                                               FilterPart::kReso, false, 0, &recordChange);
+    synth.addLinkPair(kRecCutoff, kRecReso, false);
+    synth.setParameter(kRecCutoff, 0.3f);  // the host: the record, then its pair's target
+    synth.setParamFromEditor(kRecCutoff, &synth.filters[0], 0, FilterPart::kCutoff, 0.4f);
+    synth.setParameter(kRecPitch, 0.5f);   // a record without a callback
+    ASSERT_EQ(gChangeCalls.size(), 4u);
+    const int32_t records[] = {kRecCutoff, kRecReso, kRecCutoff, kRecReso};
+    const int32_t values[] = {300, 30, 400, 40};
+    for (size_t i = 0; i < gChangeCalls.size(); ++i) {
+        EXPECT_EQ(gChangeCalls[i].synth, &synth);
+        EXPECT_EQ(gChangeCalls[i].record, records[i]);
+        EXPECT_EQ(gChangeCalls[i].part, &synth.filters[0]);
+        EXPECT_EQ(gChangeCalls[i].value, values[i]) << i;
+    }
+}
+
 TEST_F(TableTest, RecordAccessorsForTheEditor) {
     EXPECT_EQ(synth.getHostParamMin(kRecPitch), -24);
     EXPECT_EQ(synth.getHostParamMax(kRecPitch), 24);

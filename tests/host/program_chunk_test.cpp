@@ -55,6 +55,18 @@ TEST_F(ProgramChunk, BlocksAreFoundByCodeAndVersionNotPosition)
     EXPECT_EQ(t->tone.getText(0, TonePart::kName), "Lead one");
     EXPECT_EQ(t->tone2.getValue(0, TonePart::kPitch), 12);
     EXPECT_EQ(bytesDiffer(t->programBytes(0), p), "");
+
+    // The same blocks in the second header form (complemented version, scrambled size).
+    std::vector<uint8_t> second = p;
+    for (const Record& x : r) {
+        putWord(second, x.offset + 4,
+                static_cast<int32_t>(scrambleBlockSize(static_cast<uint32_t>(x.size))));
+        putWord(second, x.offset + 8, ~x.third);
+    }
+    auto u = make();
+    EXPECT_EQ(u->setProgramChunk(0, second.data(), static_cast<int32_t>(second.size())),
+              static_cast<int32_t>(second.size()));
+    EXPECT_EQ(bytesDiffer(u->programBytes(0), p), "");
 }
 
 TEST_F(ProgramChunk, UnknownVersionEndsTheReadWithAMessage)

@@ -9,7 +9,7 @@
 #include "foundation/params/ParaBlock.h"
 #include "foundation/params/ParaSet.h"
 #include "foundation/registry/Registry.h"
-#include "host/ecs/ECS2.h"
+#include "host/controllers/ECS2.h"
 #include "host/settings/SynGlo.h"
 #include "host/settings/SynGloIns.h"
 #include "host/settings/SysGlo.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/synth/HostInfo.h"
 #include "host/synth_fake_host.h"
@@ -207,6 +208,24 @@ TEST_F(SynthIo, CubaseAndLiveAreNotAskedAboutPins) {
         EXPECT_EQ(synth->getStereoOutputs(), 2) << product;
         synth.reset();
     }
+}
+
+// The output check of the first block runs on the audio thread; the display refresh it
+// causes is left to the GUI side.
+TEST_F(SynthIo, OutputCheckOnTheAudioThreadLeavesTheDisplayToTheGuiSide) {
+    TestSynthConfig cfg;
+    cfg.stereo = 2;
+    make(cfg);
+    host.unconnectedOutputs = {2};
+    synth->resume();
+    const int before = synth->displayUpdates;
+    std::thread audio([&] { block(); });
+    audio.join();
+    EXPECT_EQ(synth->getStereoOutputs(), 1);
+    EXPECT_EQ(synth->displayUpdates, before);
+    synth->dispatcher(effGetVendorVersion, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(synth->displayUpdates, before + 1);
+    EXPECT_EQ(synth->displayThread, std::this_thread::get_id());
 }
 
 TEST_F(SynthIo, BlockSizeIsKept) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "foundation/text/DebugTrace.h"
 #include "host/synth_midi_fixture.h"
@@ -303,6 +304,47 @@ TEST_F(Interpreter, PressureReachesTheVoices) {
     EXPECT_FLOAT_EQ(synth->voice(0).polyPressure, 0.0f);
     synth->instrument().enableAftertouch(false);
     EXPECT_FLOAT_EQ(synth->instrument().getAppliedPressure(), 0.0f);
+}
+
+// Note-on aligns the synchronised phases to the host's bar grid. Whatever the host
+// reports, the alignment ends and leaves every phase within 0..1.
+TEST_F(Interpreter, SyncPhaseAlignmentWithHostileTimeInformation) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double tempo, ppq, rate;
+        int32_t num, den;
+    };
+    const Case cases[] = {
+        {120.0, 5.5, 1.0 / 22050.0, 4, 4},   // two cycles per bar
+        {120.0, 5.5, 1.0 / 30000.0, 4, 4},   // a fraction of a cycle per bar
+        {1e-300, 1.0, 0.25, 4, 4},           // the longest bar there is
+        {1e300, 1.0, 0.25, 4, 4},            // bar shorter than a frame
+        {120.0, nan, 0.01, 4, 4},
+        {120.0, 1e300, 0.01, 4, 4},
+        {120.0, -inf, 0.01, 4, 4},
+        {120.0, 3.0, 1e300, 4, 4},
+        {120.0, 3.0, 0.001, 0, -3},
+        {120.0, 3.0, 0.001, 1000000, 1},
+    };
+    const int32_t flags = kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid | kVstTransportPlaying;
+    synth->instrument().setSyncEnabled(0, true);
+    for (const Case& c : cases) {
+        host.time = VstTimeInfo{};
+        host.time.flags = flags;
+        host.time.tempo = c.tempo;
+        host.time.ppqPos = c.ppq;
+        host.time.timeSigNumerator = c.num;
+        host.time.timeSigDenominator = c.den;
+        synth->instrument().setSyncRate(0, c.rate);
+        EXPECT_TRUE(synth->instrument().alignSyncPhases());
+        const double phase = synth->instrument().getSyncPhase(0);
+        EXPECT_GE(phase, 0.0) << c.tempo << " " << c.ppq;
+        EXPECT_LE(phase, 1.0) << c.tempo << " " << c.ppq;
+    }
+    // Without a playing transport nothing moves.
+    host.time.flags = kVstTempoValid;
+    EXPECT_FALSE(synth->instrument().alignSyncPhases());
 }
 
 TEST(InstrumentSmoothing, CoefficientAndSteps) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/instrument/Instrument.h"
@@ -201,6 +202,10 @@ public:
         ++tempoChanges;
         Synth::onTempoChanged(recip);
     }
+    void updateHostDisplay() override {
+        ++displayUpdates;
+        displayThread = std::this_thread::get_id();
+    }
     void onTransportStart() override { ++transportStarts; }
     void onTransportStop() override { ++transportStops; }
     void waitForProcessingBlock() override {
@@ -239,6 +244,8 @@ public:
     RecordingInstrument& instrument(int i = 0) { return *instruments_[i]; }
 
     int opens = 0;
+    int displayUpdates = 0;
+    std::thread::id displayThread;
     int outputChanges = 0;
     int tempoChanges = 0;
     double lastTempoRecip = 0.0;
