@@ -10,8 +10,7 @@ Tarvo_c::Tarvo_c(audioMasterCallback host)
             kAnnouncedParams, kParamStride, kInstruments, kVoices, /*fxUnits*/ 0,
             kStereoOutputs, /*monoOutputs*/ 0, /*audioInputs*/ 0, kProductName,
             kAcceptedPresetIds, kVersionText, kSettingsPrefix, /*multiParams*/ true,
-            /*synthFlag*/ true),
-      patchBay(AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this) {
+            /*synthFlag*/ true) {
     constructing = 1;
     setUniqueID(vst2::fourCC("VrTz"));
     // The editor object, when the editor layer installed its factory; the host opens it
@@ -59,17 +58,6 @@ void Tarvo_c::open() {
         Synth::suspend();
     }
     constructing = 0;
-}
-
-void Tarvo_c::setSampleRate(float rate) {
-    Synth::setSampleRate(rate);
-    if (!opened || !std::isfinite(rate) || rate <= 0.0f) {
-        return;
-    }
-    CallScope call(*this);
-    Rebuild rebuild(*this);
-    waveSource1.setSampleRate(rate);
-    waveSource2.setSampleRate(rate);
 }
 
 void Tarvo_c::setupControllerDefaults() {

@@ -28,10 +28,10 @@ bool Synth::executeCommand(int32_t code, int32_t a, int32_t b, void* d) {
         }
         return true;
     case kCmdNextProgram:
-        // stepProgram(instrument, up): arrives with program and bank selection.
+        stepProgram(instrument, true);
         return true;
     case kCmdPreviousProgram:
-        // stepProgram(instrument, down): arrives with program and bank selection.
+        stepProgram(instrument, false);
         return true;
     case kCmdToggleBackFrame:
         if (paramEditor) {

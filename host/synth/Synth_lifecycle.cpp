@@ -207,6 +207,10 @@ void Synth::resume() {
             Rebuild rebuild(*this);
             ready = false;
             resetMidi();
+            // The table is empty now: requests to free voices made before are done.
+            for (std::atomic<uint32_t>& w : pendingVoiceKills) {
+                w = 0;
+            }
             for (int32_t v = 0; v < voiceCount; ++v) {
                 if (voiceObjects[v]) {
                     voiceObjects[v]->voiceReset();
