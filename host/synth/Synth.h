@@ -30,6 +30,8 @@
 #include "host/controllers/NrpnDecoder.h"
 #include "host/params/PartRow.h"
 #include "host/patchbay/PartRowTable.h"
+#include "host/programs/PresetFolders.h"
+#include "host/modules/ModuleManager.h"
 #include "host/settings/SynGlo.h"
 #include "host/settings/SynGloIns.h"
 #include "host/settings/SysGlo.h"
@@ -575,7 +577,7 @@ public:
     virtual void notifyGroupParam(int32_t group, bool fromHost);
     // Reactions to a changed setting, run under the instrument's parameter lock (the
     // settings reactions hook in here).
-    virtual void onSettingChanged(int32_t /*set*/, Part_c* /*part*/, int32_t /*param*/) {}
+    virtual void onSettingChanged(int32_t set, Part_c* part, int32_t param);
     virtual void onFxSettingChanged(int32_t /*set*/, Part_c* /*part*/, int32_t /*param*/) {}
     // Record accessors by value, text and path (GUI thread).
     virtual int32_t getHostParamValueInt(int32_t record);
@@ -795,6 +797,62 @@ protected:
     int32_t hostChunkSize = 0;               // bytes
     // --- end of settings parts, program memory and the host chunk ----------------------
 
+    // --- program files, preset folders and module files ----------------------------------
+    // (host/programs/ProgramFile*.cpp, Preset*.cpp; host/modules/). A program file is one
+    // instrument's program chunk behind a standard program-file header; a bank is a folder
+    // of program files under the bank root. Everything read from a file is outside input and
+    // bounded before use. GUI thread unless noted.
+public:
+    // Writes the instrument's program to a program file; nothing without a program or path.
+    virtual void saveProgramFile(int32_t instrument, const PathName_c& path);
+    // The install result (the chunk size) on success, 0 on any failure (nothing changes).
+    virtual int32_t loadProgramFile(int32_t instrument, const PathName_c& path);
+    virtual void openBankFolder(const PathName_c& folder, bool keepRemembered);
+    virtual void loadFirstProgramEach(const PathName_c& folder, bool keepRemembered);
+    // Resolves the machine's default preset (and the bank root); returns the remembered path.
+    PathName_c getPresetFolder(const PathName_c& path, bool keepRemembered);
+    void setDefaultPresetPath(const PathName_c& path);
+    // Program n of the instrument's program list (only for the instrument being edited).
+    virtual void selectProgram(int32_t instrument, int32_t program);
+    virtual void selectBank(int32_t instrument, int32_t bank);
+    virtual void stepProgram(int32_t instrument, bool up);
+    // The host's program names: the title of program list entry index of the edited
+    // instrument, "unknown" without one; text holds the interface's 24 bytes, so a title
+    // is cut to 23 bytes on a whole UTF-8 character.
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    // Moves a stored preset path into this machine's bank root (path changed in place).
+    void syncPresetListsFromPath(PathName_c& path);
+    void selectListEntriesForPath(int32_t instrument, const PathName_c& path);
+    void setPresetLoadPath(int32_t instrument, const PathName_c& path);
+    PathName_c getPresetLoadPath(int32_t instrument);
+    // The folder of the plug-in's library file (empty when it cannot be found).
+    const PathName_c& getBaseFolder();
+    // Tests and tools: the folder the bank folders are looked for in.
+    void setBaseFolder(const PathName_c& folder) { presetFolders.pluginFolder = folder; }
+    void getRegistryFolder(const char* valueName, const PathName_c& defaultFolder);
+    void getModuleFolder(const char* moduleName);
+    PresetFolders_c& getPresetFolders() { return presetFolders; }
+    ModuleManager_c& getModuleManager() { return moduleManager; }
+    bool getBanksInitialised() const { return banksInitialised; }
+
+    // Reactions to the settings parts (Synth_reactions.cpp): the global tuning as a factor
+    // (t / 440 Hz) and as a quarter of its octaves.
+    float getTuningFactor() const { return tuningFactor; }
+    float getTuningOctaves4() const { return tuningOctaves4; }
+    // "This preset could not be loaded!" with the path, shortened to 48 characters.
+    static std::string presetLoadErrorText(const PathName_c& path);
+
+protected:
+    float tuningOctaves4 = 0.0f;  // log2(tuning / 440 Hz) / 4
+    float tuningFactor = 1.0f;    // tuning / 440 Hz
+    // The lists exist (one bank and one program list per instrument, programCount entries).
+    void ensurePresetLists();
+    // Writes a path into "Preset Load Path" as it stands (also an empty one).
+    void writePresetLoadPath(int32_t instrument, const PathName_c& path);
+    PresetFolders_c presetFolders;
+    ModuleManager_c moduleManager{this};
+    // --- end of program files, preset folders and module files --------------------------
+
     // --- controller assignments and the host's program calls ----------------------------
     // (Synth_services_controllers.cpp, Synth_services_programs.cpp)
 public:
@@ -822,12 +880,9 @@ public:
     void setProgram(int32_t program) override;
     // GUI thread (idle queue): the host's program change, throttled after chunk loads.
     virtual void requestProgramChange(int32_t program);
-    // GUI thread: the current program's name, at most 23 bytes, whole UTF-8 characters.
+    // GUI thread: the current program's name, at most 23 bytes, whole UTF-8 characters
+    // (getProgramNameIndexed and selectProgram are with the preset folders below).
     void getProgramName(char* name) override;
-    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-    // GUI thread: program n of the instrument being edited. Without preset folders the
-    // selection keeps the index only; no file is read and no folder is scanned.
-    virtual void selectProgram(int32_t instrument, int32_t program);
     // The host-visible program: "Program" of the current instrument's settings, which the
     // effect's current program follows.
     void setProgramIndex(int32_t program);

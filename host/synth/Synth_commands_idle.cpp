@@ -88,8 +88,8 @@ void Synth::executeIdleCommand(CmdRecord_c& record) {
         return;
     case kCmdInstrumentBank:
     case kCmdBank:
-        // selectBank(record.a, record.b): arrives with program and bank selection. There is
-        // no global bank list, so kCmdBank does nothing more.
+        // There is no global bank list, so kCmdBank does nothing more.
+        selectBank(record.a, record.b);
         return;
     case kCmdSettingReaction:
         onSettingChanged(record.a, static_cast<Part_c*>(record.d), record.b);

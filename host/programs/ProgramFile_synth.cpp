@@ -1,0 +1,84 @@
+// Synth: saving and loading program files. Both are started by writing a path into an
+// instrument's "Preset Save Path" or "Preset Load Path" (the settings reaction calls them)
+// and by the preset folder operations. After a successful save or load the reserved host
+// parameter is nudged twice so that the host marks its project as changed.
+//
+// Thread: GUI thread (the idle queue or a settings reaction).
+
+#include <cstdlib>
+#include <string>
+
+#include "foundation/files/FileSys.h"
+#include "foundation/params/ParaSet.h"
+#include "host/programs/ProgramFile.h"
+#include "host/synth/Synth.h"
+
+namespace {
+// The title of the instrument's current program entry, "unknown" without one.
+std::string currentProgramTitle(PresetFolders_c& folders, int32_t instrument, int32_t program) {
+    const FolderList_c* list = folders.programList(instrument);
+    std::string title = list ? list->getEntryTitle(program) : std::string();
+    return title.empty() ? std::string("unknown") : title;
+}
+}  // namespace
+
+void Synth::saveProgramFile(int32_t instrument, const PathName_c& path) {
+    void* data = nullptr;
+    const int32_t size = getProgramChunk(instrument, &data);
+    if (!data || size <= 0 || path.empty()) {
+        return;
+    }
+    const std::string name =
+        currentProgramTitle(presetFolders, instrument, getInstrumentSetting(instrument, SynGloIns_c::kRowProgram));
+    const std::vector<uint8_t> bytes =
+        programfile::build(effectRecord.uniqueID, numParams, name.c_str(),
+                           static_cast<const uint8_t*>(data), size);
+    FileSys_c file;
+    if (bytes.empty() || !file.open(path, false, true)) {
+        return;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.file()) == bytes.size();
+    file.close();
+    if (!written) {
+        return;
+    }
+    if (getSystemSetting(SysGlo_c::kRowJumpToSaveDir) != 0) {
+        selectListEntriesForPath(instrument, path);
+        setPresetLoadPath(getEditedInstrument(), path);
+    }
+    if (nudgeParam >= 0) {
+        AudioEffectX::setParameterAutomated(nudgeParam, 1.0f);
+        AudioEffectX::setParameterAutomated(nudgeParam, static_cast<float>(std::rand()) / 32767.0f);
+    }
+}
+
+int32_t Synth::loadProgramFile(int32_t instrument, const PathName_c& path) {
+    if (path.empty()) {
+        return 0;
+    }
+    FileSys_c file;
+    if (!file.open(path, true, true)) {
+        return 0;
+    }
+    std::vector<uint8_t> chunk;
+    const programfile::ReadResult read = programfile::readChunk(
+        file.file(), [this](int32_t id) { return isAcceptedPresetId(id); }, chunk);
+    file.close();
+    if (read != programfile::ReadResult::kOk || chunk.empty()) {
+        return 0;
+    }
+    int32_t result = setProgramChunk(instrument, chunk.data(), static_cast<int32_t>(chunk.size()));
+    if (result < 0) {
+        result = 0;  // a chunk that does not hold together: nothing was installed
+    }
+    if (result > 0) {
+        setPresetLoadPath(instrument, path);
+        selectListEntriesForPath(instrument, path);
+        if (nudgeParam >= 0) {
+            AudioEffectX::setParameterAutomated(nudgeParam, 1.0f);
+            AudioEffectX::setParameterAutomated(
+                nudgeParam, static_cast<float>(std::rand()) / 32767.0f * 0.9f);
+        }
+    }
+    return result;
+}
