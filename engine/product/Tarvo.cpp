@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/product/ProductEditorFactory.h"
 #include "host/settings/SynGlo.h"
 
 Tarvo_c::Tarvo_c(audioMasterCallback host)
@@ -9,12 +10,14 @@ Tarvo_c::Tarvo_c(audioMasterCallback host)
             kAnnouncedParams, kParamStride, kInstruments, kVoices, /*fxUnits*/ 0,
             kStereoOutputs, /*monoOutputs*/ 0, /*audioInputs*/ 0, kProductName,
             kAcceptedPresetIds, kVersionText, kSettingsPrefix, /*multiParams*/ true,
-            /*synthFlag*/ true),
-      patchBay(AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this) {
+            /*synthFlag*/ true) {
     constructing = 1;
     setUniqueID(vst2::fourCC("VrTz"));
-    // No editor object yet: the effect record does not claim one and the editor opcodes
-    // answer 0.
+    // The editor object, when the editor layer installed its factory; the host opens it
+    // later, any number of times.
+    if (ProductEditorFactory makeEditor = getProductEditorFactory()) {
+        setEditor(makeEditor(this));
+    }
     constructing = 0;
 }
 
@@ -55,17 +58,6 @@ void Tarvo_c::open() {
         Synth::suspend();
     }
     constructing = 0;
-}
-
-void Tarvo_c::setSampleRate(float rate) {
-    Synth::setSampleRate(rate);
-    if (!opened || !std::isfinite(rate) || rate <= 0.0f) {
-        return;
-    }
-    CallScope call(*this);
-    Rebuild rebuild(*this);
-    waveSource1.setSampleRate(rate);
-    waveSource2.setSampleRate(rate);
 }
 
 void Tarvo_c::setupControllerDefaults() {

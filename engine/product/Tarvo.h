@@ -18,7 +18,6 @@
 #include "engine/product/TarvoInst.h"
 #include "engine/product/TarvoTone.h"
 #include "engine/tone/VoiceOwner.h"
-#include "host/patchbay/AudioPatchBay.h"
 #include "host/synth/Synth.h"
 
 class Tarvo_c : public Synth, public VoiceOwner_i {
@@ -52,8 +51,6 @@ public:
     // GUI thread: the host's open (also run by resume and setSampleRate when needed). Runs
     // once; leaves the plug-in suspended until the host resumes it.
     void open() override;
-    // GUI thread: the framework's rate change, then the wave sources' tables.
-    void setSampleRate(float rate) override;
 
     void setupControllerDefaults() override;
     // Audio thread: "OutBuf" follows the host's output channels.
@@ -67,6 +64,14 @@ public:
     // Reactions to changed settings of the global sound part (GUI or audio thread).
     void onSettingChanged(int32_t set, Part_c* part, int32_t param) override;
     void onTimingChanged() override;
+    // Programs (GUI thread): a fresh program's defaults; the randomise command.
+    void initProgram(int32_t set) override;
+    void initPrograms(int32_t first, int32_t end) override;
+    bool executeCommand(int32_t code, int32_t a, int32_t b, void* d) override;
+    // Any thread: semitones shown for the amount of matrix slot `slot` (0: none), following
+    // slots that modulate amounts; the editor passes the first destination record 84 and
+    // depth 1.
+    int32_t getModAmountRange(int32_t firstDest, int32_t slot, int32_t depth);
 
     // --- VoiceOwner_i (audio thread) --------------------------------------------------------
     Instrument_c* getInstrumentOfSet(int32_t set) override;
@@ -86,7 +91,6 @@ public:
     WaveROM3C_c& getWaveSource(int32_t i) { return i == 1 ? waveSource2 : waveSource1; }
     InBuffer2_c& getBus(int32_t i) { return voiceBuses[i < 0 ? 0 : (i >= kVoiceBuses ? kVoiceBuses - 1 : i)]; }
     InBuffer2_c& getOutBus() { return outBus; }
-    const AudioPatchBay_c& getPatchBay() const { return patchBay; }
     // Audio thread: pitch offset of the global tuning ("Glo Tune"), units of 48 semitones.
     float getMasterTuningOffset();
 
@@ -105,7 +109,6 @@ private:
     TarvoGlo_c globalPart;         // "SYG2"
     TarvoTone_c voices[kVoices];
     InBuffer2_c voiceBuses[kVoiceBuses];  // "RngBuf0", "RngBuf1", "FilBuf0", "FilBufx", "EffBuf0"
-    AudioPatchBay_c patchBay;
     // Rows of the voice modules, in registration order (LFO 1..3, envelopes, glide,
     // oscillators, distortion, filter, noise, ring modulator), and of the chorus.
     enum : int32_t { kRowOsc1 = 6, kRowOsc2 = 7, kRowDist = 8, kRowFilter = 9, kRowNoise = 10, kRowRing = 11, kModuleRows = 12 };

@@ -90,15 +90,14 @@ void Tarvo_c::initBuses() {
     }
     instrument.setOutputBus(&outBus);
 
-    // The readers of the buses.
-    for (TarvoTone_c& v : voices) {
-        v.ringModulator().setInput(&voiceBuses[kRingBus0]);
-        v.ringModulator().setSecondInput(&voiceBuses[kRingBus1]);
-        v.distortion().setInput(&voiceBuses[kFilterBus0]);
-        v.filterModule().setInput(&voiceBuses[kFilterBus0]);
-        v.filterModule().setSecondInput(&voiceBuses[kFilterBusX]);
-    }
-    instrument.getChorus().setInput(&voiceBuses[kEffectBus0]);
+    // The readers of the buses, in this order.
+    constexpr int32_t kAllInstances = -1;
+    shareDataWithParts(moduleRows[kRowRing], &voiceBuses[kRingBus0], false, kAllInstances);
+    shareDataWithParts(moduleRows[kRowRing], &voiceBuses[kRingBus1], true, kAllInstances);
+    shareDataWithParts(moduleRows[kRowDist], &voiceBuses[kFilterBus0], false, kAllInstances);
+    shareDataWithParts(moduleRows[kRowFilter], &voiceBuses[kFilterBus0], false, kAllInstances);
+    shareDataWithParts(moduleRows[kRowFilter], &voiceBuses[kFilterBusX], true, kAllInstances);
+    shareDataWithParts(chorusRow, &voiceBuses[kEffectBus0], false, kAllInstances);
 }
 
 void Tarvo_c::connectRoutes() {
@@ -131,8 +130,8 @@ void Tarvo_c::connectRoutes() {
     };
     for (const Route& r : routes) {
         Part_c* condition = r.conditionParam >= 0 ? &globalPart : nullptr;
-        patchBay.connectUnranged(r.name, r.row, r.bus, nullptr, condition, r.conditionParam,
-                                 r.conditionValue);
+        connectRoute(r.name, r.row, -1, -1, r.bus, nullptr, condition, r.conditionParam,
+                     r.conditionValue);
     }
 }
 

@@ -43,4 +43,6 @@ check 1 diff "$dir/pattern.wav" "$dir/ulp.wav" --exact
 check 0 diff "$dir/pattern.wav" "$dir/ulp.wav" --max-db -80
 check 1 diff "$dir/pattern.wav" "$dir/loud.wav" --max-db -80
 check 2 diff "$dir/pattern.wav" "$dir/missing.wav"
+check 1 info "$dir/pattern.wav" --min-peak-db -60
+check 0 info "$dir/loud.wav" --min-peak-db -60
 echo "e2e: wavcmp tells the renders apart"

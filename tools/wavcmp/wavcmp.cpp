@@ -1,7 +1,8 @@
 // wavcmp: checks renders for the end-to-end tests.
 //
-//   wavcmp info <a.wav>
-//       channels, rate, frames and peak level.
+//   wavcmp info <a.wav> [--min-peak-db D]
+//       channels, rate, frames and peak level; fails when the peak is below D dB of full
+//       scale (a render that should sound but is silent).
 //   wavcmp pattern <a.wav> [--block N]
 //       every sample is the faint silence pattern: -1e-7 at even and +1e-7 at odd positions
 //       of each 256-frame piece, pieces restarting at every host block of N frames
@@ -27,7 +28,7 @@ constexpr int kPieceFrames = 256;  // the plug-in clears its outputs in pieces o
 
 int usage() {
   std::fprintf(stderr,
-               "usage: wavcmp info <a.wav>\n"
+               "usage: wavcmp info <a.wav> [--min-peak-db D]\n"
                "       wavcmp pattern <a.wav> [--block N]\n"
                "       wavcmp diff <a.wav> <b.wav> [--max-db D] [--exact]\n");
   return 2;
@@ -59,7 +60,7 @@ bool parseNumber(const char* text, double& out) {
   return end != text && *end == '\0' && std::isfinite(out);
 }
 
-int info(const char* path) {
+int info(const char* path, bool checkPeak, double minPeakDb) {
   WavFile w;
   if (!load(path, w)) return 2;
   double peak = 0.0;
@@ -67,6 +68,11 @@ int info(const char* path) {
   std::printf("%s: %d channels, %d Hz, %d-bit %s, %lld frames, peak %s\n", path, w.channels,
               w.sampleRate, w.bitsPerSample, w.isFloat ? "float" : "integer",
               static_cast<long long>(w.frames), dbText(peak).c_str());
+  if (checkPeak && !(toDb(peak) >= minPeakDb)) {
+    std::fprintf(stderr, "wavcmp: %s: peak %s is below %.1f dB\n", path, dbText(peak).c_str(),
+                 minPeakDb);
+    return 1;
+  }
   return 0;
 }
 
@@ -157,7 +163,20 @@ int diff(const char* pathA, const char* pathB, double maxDb, bool exact) {
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string command = argv[1];
-  if (command == "info" && argc == 3) return info(argv[2]);
+  if (command == "info") {
+    double minPeakDb = 0.0;
+    bool checkPeak = false;
+    for (int i = 3; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--min-peak-db") == 0 && i + 1 < argc &&
+          parseNumber(argv[i + 1], minPeakDb)) {
+        checkPeak = true;
+        ++i;
+      } else {
+        return usage();
+      }
+    }
+    return info(argv[2], checkPeak, minPeakDb);
+  }
   if (command == "pattern") {
     double block = 512;
     for (int i = 3; i < argc; ++i) {
