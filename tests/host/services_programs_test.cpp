@@ -1,19 +1,22 @@
 // The host's program calls: program changes through the idle queue with their throttle,
-// program selection by index, and program names handed to the host.
+// the program the host sees, and program names handed to the host.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "foundation/files_testfolder.h"
 #include "foundation/runtime/Clock.h"
 #include "foundation/text/Utf.h"
 #include "host/services_fixture.h"
 #include "host/synth/HostInfo.h"
 #include "platform/vst2/AEffect.h"
 
+
 namespace {
 using namespace svc;
+using Selections = std::vector<ServiceSynth::Selection>;
 
 class ProgramServices : public ::testing::Test {
 protected:
@@ -26,7 +29,6 @@ protected:
         synth.setOpenTime(0);
     }
     void TearDown() override { clearTestClock(); }
-    int32_t programOf(int32_t instrument) { return synth.getSynGloIns().getValue(instrument, 1); }
     size_t displayUpdates() { return host.calls(audioMasterUpdateDisplay).size(); }
 
     RecordingHost host;
@@ -38,11 +40,13 @@ TEST_F(ProgramServices, HostProgramChangeRunsFromTheIdleQueue) {
     synth.setProgram(5);
     synth.setProgram(7);
     EXPECT_EQ(synth.idleCount(), 1) << "one program change waits at a time";
-    EXPECT_EQ(programOf(0), 0);
+    EXPECT_TRUE(synth.selections.empty());
     synth.drainIdleQueue();
-    EXPECT_EQ(programOf(0), 7);
-    EXPECT_EQ(synth.getProgram(), 7);
-    EXPECT_EQ(programOf(1), 0);
+    EXPECT_EQ(synth.selections, (Selections{{0, 7}}));
+    // The current program is not selected again.
+    synth.getSynGloIns().getParaSet()->setValue(0, 1, 7);
+    synth.requestProgramChange(7);
+    EXPECT_EQ(synth.selections.size(), 1u);
 }
 
 TEST_F(ProgramServices, ChangesJustAfterAChunkLoadOnlyRefreshTheDisplay) {
@@ -66,13 +70,13 @@ TEST_F(ProgramServices, ChangesJustAfterAChunkLoadOnlyRefreshTheDisplay) {
         synth.setHostKind(c.hostKind);
         synth.setChunkLoadTime(now - c.chunkAgoMs);
         synth.setOpenTime(now - c.openAgoMs);
-        const int32_t before = programOf(0);
+        synth.selections.clear();
         const size_t updates = displayUpdates();
         synth.requestProgramChange(program);
         if (c.selects) {
-            EXPECT_EQ(programOf(0), program) << c.name;
+            EXPECT_EQ(synth.selections, (Selections{{0, program}})) << c.name;
         } else {
-            EXPECT_EQ(programOf(0), before) << c.name;
+            EXPECT_TRUE(synth.selections.empty()) << c.name;
             EXPECT_EQ(displayUpdates(), updates + 1) << c.name;
         }
         ++program;
@@ -84,31 +88,27 @@ TEST_F(ProgramServices, ThrottleWorksAcrossTheClockWrap) {
     synth.setChunkLoadTime(getTimeMs());
     advanceTestClockMs(400);  // the clock now reads negative
     synth.requestProgramChange(4);
-    EXPECT_EQ(programOf(0), 0);
+    EXPECT_TRUE(synth.selections.empty());
     advanceTestClockMs(700);
     synth.requestProgramChange(4);
-    EXPECT_EQ(programOf(0), 4);
+    EXPECT_EQ(synth.selections, (Selections{{0, 4}}));
 }
 
-TEST_F(ProgramServices, SelectionKeepsTheIndexOfTheEditedInstrument) {
-    synth.selectProgram(1, 9);  // not the edited instrument
-    EXPECT_EQ(programOf(1), 0);
-    synth.selectProgram(0, -1);
-    synth.selectProgram(0, 8);  // the fixture announces 8 programs
-    EXPECT_EQ(programOf(0), 0);
-    synth.selectProgram(0, 6);
-    EXPECT_EQ(programOf(0), 6);
-    EXPECT_EQ(synth.getProgram(), 6);
-
-    // The host sees the program of the instrument it edits.
+TEST_F(ProgramServices, HostSeesTheProgramOfTheEditedInstrument) {
+    ParaSet_c* settings = synth.getSynGloIns().getParaSet();
+    settings->setValue(0, 1, 6);
+    settings->setValue(1, 1, 2);
     synth.selectInstrument(1);
-    EXPECT_EQ(synth.getProgram(), 0);
-    synth.selectProgram(1, 2);
+    EXPECT_EQ(synth.getProgram(), 2);
     synth.selectInstrument(0);
     EXPECT_EQ(synth.getProgram(), 6);
+    synth.requestProgramChange(3);
+    EXPECT_EQ(synth.selections, (Selections{{0, 3}})) << "for the edited instrument";
 }
 
-// What a name must be for the host: at most 23 bytes, terminated, whole UTF-8 characters.
+// --- program names -----------------------------------------------------------------------
+
+// What a name must be for the host: whole UTF-8 characters only.
 bool wholeUtf8(const char* text) {
     const std::string s(text);
     return u16ToUtf8(utf8ToU16(s)) == s && s.find("\xEF\xBF\xBD") == std::string::npos;
@@ -116,56 +116,52 @@ bool wholeUtf8(const char* text) {
 
 TEST_F(ProgramServices, ProgramNamesAreCutOnWholeCharacters) {
     struct Case {
-        const char* name;
+        const char* title;
         const char* expected;
     };
     const Case cases[] = {
         {"Warm Pad", "Warm Pad"},
-        {"", ""},
         {"abcdefghijklmnopqrstuvw", "abcdefghijklmnopqrstuvw"},
         {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvw"},
-        {"abcdefghijklmnopqrstuv\xC3\xA9", "abcdefghijklmnopqrstuv"},           // é would end at 24
-        {"abcdefghijklmnopqrstu\xE2\x82\xAC", "abcdefghijklmnopqrstu"},         // € would end at 24
-        {"abcdefghijklmnopqrst\xF0\x9F\x8E\xB9xyz", "abcdefghijklmnopqrst"},    // a 4-byte character
+        {"abcdefghijklmnopqrstuv\xC3\xA9", "abcdefghijklmnopqrstuv"},         // é would end at 24
+        {"abcdefghijklmnopqrstu\xE2\x82\xAC", "abcdefghijklmnopqrstu"},       // € would end at 24
+        {"abcdefghijklmnopqrst\xF0\x9F\x8E\xB9xyz", "abcdefghijklmnopqrst"},  // 4-byte character
         {"\xC3\x9C\x62\x65rtr\xC3\xA4gung \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9",
          "\xC3\x9C\x62\x65rtr\xC3\xA4gung \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
     };
+    char text[AudioEffect::kTextScratchSize];
+    synth.getProgramName(text);  // the lists exist from the first name on
+    EXPECT_STREQ(text, "unknown");
     for (const Case& c : cases) {
-        synth.program.setText(0, 1, c.name);
-        char text[AudioEffect::kTextScratchSize];
+        TestFolder bank;
+        bank.writeFile(std::string(c.title) + ".fxp", "");
+        synth.getPresetFolders().programList(0)->setFolder(bank.path(), false);
         std::memset(text, 'x', sizeof(text));
         synth.getProgramName(text);
-        EXPECT_STREQ(text, c.expected) << c.name;
-        EXPECT_LE(std::strlen(text), 23u) << c.name;
-        EXPECT_TRUE(wholeUtf8(text)) << c.name;
+        EXPECT_STREQ(text, c.expected) << c.title;
+        EXPECT_LE(std::strlen(text), 23u) << c.title;
+        EXPECT_TRUE(wholeUtf8(text)) << c.title;
+
+        // The same through the effect record, as a host asks.
+        AEffect* effect = synth.getAeffect();
+        char hostText[64];
+        std::memset(hostText, 'x', sizeof(hostText));
+        effect->dispatcher(effect, effGetProgramName, 0, 0, hostText, 0.0f);
+        EXPECT_STREQ(hostText, c.expected) << c.title;
+        std::memset(hostText, 'x', sizeof(hostText));
+        effect->dispatcher(effect, effGetProgramNameIndexed, 0, 0, hostText, 0.0f);
+        EXPECT_STREQ(hostText, c.expected) << c.title;
     }
 }
 
-TEST_F(ProgramServices, NamesOfOtherProgramsAreEmpty) {
-    synth.program.setText(0, 1, "Lead");
-    synth.selectProgram(0, 2);
+TEST_F(ProgramServices, NameBeforeOpenIsEmpty) {
+    RecordingHost otherHost;
+    ServiceSynth closed(otherHost, 1);
     char text[32];
     std::memset(text, 'x', sizeof(text));
-    EXPECT_TRUE(synth.getProgramNameIndexed(0, 2, text));
-    EXPECT_STREQ(text, "Lead");
-    std::memset(text, 'x', sizeof(text));
-    EXPECT_TRUE(synth.getProgramNameIndexed(0, 3, text));
+    closed.getProgramName(text);
     EXPECT_STREQ(text, "");
-    EXPECT_FALSE(synth.getProgramNameIndexed(0, 8, text));
-    EXPECT_FALSE(synth.getProgramNameIndexed(0, -1, text));
-    EXPECT_FALSE(synth.getProgramNameIndexed(0, 0, nullptr));
-}
-
-TEST_F(ProgramServices, HostReadsNamesThroughTheEffectRecord) {
-    synth.program.setText(0, 1, "abcdefghijklmnopqrstuvwxyz");
-    AEffect* effect = synth.getAeffect();
-    char text[64];
-    std::memset(text, 'x', sizeof(text));
-    effect->dispatcher(effect, effGetProgramName, 0, 0, text, 0.0f);
-    EXPECT_STREQ(text, "abcdefghijklmnopqrstuvw");
-    std::memset(text, 'x', sizeof(text));
-    effect->dispatcher(effect, effGetProgramNameIndexed, 0, 0, text, 0.0f);
-    EXPECT_STREQ(text, "abcdefghijklmnopqrstuvw");
+    closed.getProgramName(nullptr);
 }
 
 }  // namespace
