@@ -1,5 +1,6 @@
 #include "editor/controls/ValueControls.h"
 
+#include "editor/framework/EditorFonts.h"
 #include "editor/framework/EditorRules.h"
 #include "host/synth/Synth.h"
 #include "platform/gui/CBitmap.h"
@@ -86,7 +87,7 @@ void CMIKnob::draw(CDrawContext* context) {
 CModDepthDisp::CModDepthDisp(const CRect& size, CControlListenerVs* listener, int32_t tag,
                              Synth* /*plugin*/, CBitmap* background)
     : CControlVs(size, listener, tag), backgroundBitmap(background),
-      backgroundOffset(size.left, size.top), font(getArialFont(11)) {
+      backgroundOffset(size.left, size.top), font(editorFont(11)) {
     setKind(kKindModDepth);
     setDoubleClickEnabled(true);
     colour = {0, 0, 0, 255};
@@ -143,7 +144,7 @@ void CModDepthDisp::draw(CDrawContext* context) {
 CVarDisplay::CVarDisplay(const CRect& size, CControlListenerVs* listener, int32_t tag,
                          Synth* plugin, CBitmap* background)
     : CControlVs(size, listener, tag), backgroundBitmap(background),
-      backgroundOffset(size.left, size.top), font(getArialFont(11)) {
+      backgroundOffset(size.left, size.top), font(editorFont(11)) {
     setKind(kKindVarDisplay);
     setButtonFlag(true);
     colour = {0, 0, 0, 255};

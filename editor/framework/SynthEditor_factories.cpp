@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "editor/framework/EditorFonts.h"
 #include "editor/controls/SimpleControls.h"
 #include "editor/controls/ValueControls.h"
 #include "editor/framework/SynthEditor.h"
@@ -16,9 +17,9 @@
 namespace {
 CRect fromXYWH(CCoord x, CCoord y, CCoord w, CCoord h) { return CRect(x, y, x + w, y + h); }
 CFontRef fontForHeight(CCoord h) {
-    if (h == 10) return getArialFont(9);
-    if (h >= 11 && h <= 13) return getArialFont(11);
-    return getArialFont(12);
+    if (h == 10) return editorFont(9);
+    if (h >= 11 && h <= 13) return editorFont(11);
+    return editorFont(12);
 }
 }  // namespace
 
@@ -156,7 +157,7 @@ CModDepthDisp* SynthEditor_c::createModDepthDisplay(CViewContainer* container, i
     if (!display) {
         return nullptr;
     }
-    display->setTextFont(getArialFont(11));
+    display->setTextFont(editorFont(11));
     display->setColour(controlColour);
     display->setTextStyle(1);
     registerPrimary(display, tag, kKindModDepth, container);
@@ -227,7 +228,7 @@ void SynthEditor_c::createPlainFileListMenu(CViewContainer* container, int32_t t
     if (!menu) {
         return;
     }
-    menu->setFont(getArialFont(12));
+    menu->setFont(editorFont(12));
     menu->setFontColor(controlColour);
     menu->addEntry(placeholder ? placeholder : "");
     menu->setCurrent(0);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "editor/framework/EditorFonts.h"
 #include "foundation/files/FolderList.h"
 #include "host/synth/Synth.h"
 #include "platform/gui/CBitmap.h"
@@ -37,7 +38,7 @@ CSubMenuVs::CSubMenuVs(const CRect& size, CControlListenerVs* owner, int32_t tag
                        int32_t style, int32_t first, int32_t count)
     : CMenuBase(size, owner, tag, bitmap, bgWhenClick, style), itemCount(count) {
     firstIndex = first;
-    setFont(getArialFont(11));
+    setFont(editorFont(11));
     setFontColor(colour);
 }
 
@@ -61,7 +62,7 @@ CMenuSimple::CMenuSimple(const CRect& size, CControlListenerVs* listener, int32_
         itemWidth = plugin->getHostParamDecimals(tag);
         items = plugin->getHostParamLabels(tag);
     }
-    setFont(getArialFont(11));
+    setFont(editorFont(11));
     setFontColor(colour);
     setHoriAlign(alignment == 0 ? kLeftText : (alignment == 2 ? kRightText : kCenterText));
     if (rebuildNow) {

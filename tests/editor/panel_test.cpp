@@ -9,6 +9,7 @@
 #include "editor/controls/ValueControls.h"
 #include "editor/framework/BitmapTable.h"
 #include "editor/menus/Menus.h"
+#include "editor/menus/ModulFrameVs.h"
 #include "host/synth/Commands.h"
 #include "panel_fixture.h"
 #include "platform/gui/CBitmap.h"
