@@ -355,9 +355,10 @@ void SynthEditor_c::sendGroupDelta(CControlVs* /*control*/, int32_t /*tag*/, flo
     // which this product leaves empty.
 }
 
-void SynthEditor_c::controlTouched(CControl* /*control*/, bool /*rightButton*/) {
-    // Controller learning names the touched control here once the plug-in offers its
-    // learn target.
+void SynthEditor_c::controlTouched(CControl* control, bool /*rightButton*/) {
+    if (plugin && control) {
+        plugin->setLearnTarget(clampTag(control->getTag()));
+    }
 }
 
 // --- panels, colours, knob mode, keys ------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "editor/framework/ChangedParamSet.h"
 #include "editor/framework/ControlKind.h"
 #include "editor/framework/ControlListenerVs.h"
+#include "foundation/files/PatternList.h"
 #include "host/params/ParamEditor.h"
 #include "platform/gui/AEffGUIEditor.h"
 
@@ -117,6 +118,11 @@ public:
                        CBitmap* bitmap, int32_t mode);
     void createPlainFileListMenu(CViewContainer* container, int32_t tag, int32_t instrument,
                                  const PanelRect& rect, bool bankList, const char* placeholder);
+    // mode: FileDialog_c::kModeOpen or kModeSave. Alternative command: code -1 none.
+    void createPlainFileDialogButton(CViewContainer* container, int32_t tag, const char* title,
+                                     const char* description, const PatternList_c& patterns,
+                                     const char* rememberName, int32_t mode, const PanelRect& rect,
+                                     int32_t altCode = -1, int32_t altA = -1, int32_t altB = -1);
     void setTagMouseEnabled(int32_t tag, bool on);
     void setModDepthRange(int32_t tag, int32_t semitones);
 
@@ -161,4 +167,6 @@ protected:
     int32_t knobModeTag = -1;
     int32_t mainResource;
     int32_t backResource;
+    PatternList_c tuningPatterns{"*.tun"};
+    PatternList_c programPatterns{"*.fxp"};
 };

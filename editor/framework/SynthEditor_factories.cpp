@@ -5,6 +5,7 @@
 #include <new>
 
 #include "editor/framework/EditorFonts.h"
+#include "editor/controls/FileDialog4Vs.h"
 #include "editor/controls/SimpleControls.h"
 #include "editor/controls/ValueControls.h"
 #include "editor/framework/SynthEditor.h"
@@ -234,6 +235,32 @@ void SynthEditor_c::createPlainFileListMenu(CViewContainer* container, int32_t t
     menu->setCurrent(0);
     controlTable[tag].kind = kKindFileList;
     registerSecondary(menu, tag, kKindFileList, container);
+}
+
+void SynthEditor_c::createPlainFileDialogButton(CViewContainer* container, int32_t tag,
+                                                const char* title, const char* description,
+                                                const PatternList_c& patterns,
+                                                const char* rememberName, int32_t mode,
+                                                const PanelRect& r, int32_t altCode, int32_t altA,
+                                                int32_t altB) {
+    if (!container || !plugin || r.w <= 0 || r.h <= 0 || tag < 0 || tag >= kMaxTags) {
+        return;
+    }
+    CFileDialog4Vs* button = new (std::nothrow)
+        CFileDialog4Vs(fromXYWH(r.x, r.y, r.w, r.h), this, tag, plugin, nullptr);
+    if (!button) {
+        return;
+    }
+    button->setTextFlag(true);
+    button->setButtonFlag(true);
+    FileDialog_c& dialog = button->getDialog();
+    dialog.title = title;
+    dialog.description = description;
+    dialog.setPatterns(patterns);
+    dialog.setRememberName(rememberName);
+    dialog.mode = mode;
+    button->setAltCommand(altCode, altA, altB);
+    registerPrimary(button, tag, kKindPlain, container);
 }
 
 void SynthEditor_c::setTagMouseEnabled(int32_t tag, bool on) {

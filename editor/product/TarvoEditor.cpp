@@ -30,10 +30,6 @@ int32_t findItem(const char* labels, int32_t width, int32_t count, const char* t
     return -1;
 }
 
-// The semitone range of a matrix amount whose destination is matrix depth n: the plug-in
-// object decides it (a plain number until it does).
-int32_t modAmountRange(int32_t /*n*/) { return 0; }
-
 AEffEditor* makeTarvoEditor(Tarvo_c* plugin) { return new (std::nothrow) TarvoEditor_c(plugin); }
 }  // namespace
 
@@ -108,7 +104,7 @@ void TarvoEditor_c::updateModAmountRanges() {
             }
             for (int32_t n = 0; n < 3; ++n) {
                 if (item >= 0 && item == findItem(labels, width, count, kDepthItems[n])) {
-                    range = modAmountRange(n);
+                    range = tarvo->getModAmountRange(kFirstDestination, n, 1);
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include "editor/controls/ValueControls.h"
 #include "editor/framework/BitmapTable.h"
 #include "editor/menus/ModulFrameVs.h"
+#include "foundation/dialogs/FileDialog.h"
 #include "editor/product/TarvoEditor.h"
 #include "host/synth/Commands.h"
 #include "platform/gui/CBitmap.h"
@@ -25,6 +26,8 @@ enum class Row : uint8_t {
     kEcsMenu,      // controller-assignment menu
     kFrameSwitch,  // swaps the panels
     kBackSwitch,   // swaps the panels, on the back panel
+    kImport,       // program file import button
+    kExport,       // program file export button (Alt+Shift: save over the loaded file)
 };
 
 struct LayoutRow {
@@ -97,10 +100,9 @@ const LayoutRow kLayout[] = {
     {Row::kFileList, 72, 298, 231, 122, 13, 1, 0},
     {Row::kFileList, 73, 298, 246, 122, 13, 0, 0},
     {Row::kTouch, 93, 270, 225, 15, 13, kCmdPreviousProgram, 1},
-    // 91: the program import button ("Import Tarvo Sound Program") comes with the file
-    // dialog.
+    {Row::kImport, 91, 270, 238, 15, 13, 0, 0},
     {Row::kTouch, 94, 270, 251, 15, 13, kCmdNextProgram, 1},
-    // 92: the program export button ("Export Tarvo Sound Program") likewise.
+    {Row::kExport, 92, 429, 226, 30, 12, 0, 0},
     {Row::kKnob, 64, 537, 232, 0, 0, 0, 0},
     {Row::kLamp, 107, 531, 225, 0, 0, 0, 0},
     {Row::kKnob, 65, 587, 232, 0, 0, 0, 0},
@@ -166,6 +168,16 @@ void TarvoEditor_c::buildControls() {
             break;
         case Row::kBackSwitch:
             createFrameSwitchArea(backContainer, row.tag, r);
+            break;
+        case Row::kImport:
+            createPlainFileDialogButton(main, row.tag, "Import Tarvo Sound Program",
+                                        "Standard FXP format", programPatterns, "TarvoPresets",
+                                        FileDialog_c::kModeOpen, r);
+            break;
+        case Row::kExport:
+            createPlainFileDialogButton(main, row.tag, "Export Tarvo Sound Program",
+                                        "Standard FXP format", programPatterns, "TarvoPresets",
+                                        FileDialog_c::kModeSave, r, kCmdReloadPreset, row.tag, 0);
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include "editor/framework/BitmapTable.h"
 #include "editor/menus/Menus.h"
 #include "editor/menus/ModulFrameVs.h"
+#include "foundation/dialogs/FileDialog.h"
 #include "host/synth/Commands.h"
 #include "panel_fixture.h"
 #include "platform/gui/CBitmap.h"
@@ -254,4 +255,30 @@ TEST_F(PanelTest, SnapshotOfThePanel) {
         }
         EXPECT_GT(checked, 0);
     }
+}
+
+TEST_F(PanelTest, FileDialogButtonsRunTheirDialog) {
+    ASSERT_TRUE(openEditor());
+    clearFileDialogAnswers();
+    std::string before;
+    plugin->getHostParamString(91, before);
+    struct Case {
+        int32_t buttons;
+        int32_t runs;  // dialogs run by the click
+    };
+    // A cancelled dialog sends nothing; Alt+Shift on the import button (no alternative
+    // command) opens the dialog as a plain click does.
+    const Case cases[] = {{kLButton, 1}, {kLButton | kAlt | kShift, 1}};
+    for (const Case& c : cases) {
+        const int32_t runs = fileDialogRunCount();
+        click(270 + 7, 238 + 6, c.buttons);
+        EXPECT_EQ(fileDialogRunCount() - runs, c.runs) << c.buttons;
+        std::string after;
+        plugin->getHostParamString(91, after);
+        EXPECT_EQ(after, before);
+    }
+    CControlVs* exportButton = primary(92);
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_TRUE(exportButton->isTypeOf("CControlVs"));
+    EXPECT_TRUE(exportButton->hasTextFlag());
 }
