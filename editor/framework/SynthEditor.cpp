@@ -11,6 +11,7 @@
 #include "foundation/runtime/Clock.h"
 #include "host/settings/SysGlo.h"
 #include "host/synth/Commands.h"
+#include "host/synth/HostInfo.h"
 #include "host/synth/Synth.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
@@ -175,6 +176,10 @@ void SynthEditor_c::idle() {
                 refreshControl(indexes[i], true);
             }
         }
+        if (full && plugin->getHostKind() == kHostFruity) {
+            // The full pass asked for itself again (updateViewSets): that is done now.
+            changedParams.clearFullRequest();
+        }
         idlePassRunning = false;
     }
     if (frame) {
@@ -214,14 +219,28 @@ void SynthEditor_c::refreshAllControls() {
     for (int32_t tag = 0; tag < parameterCount; ++tag) {
         refreshControl(tag, false);
     }
+    updateViewSets(-1);
     if (knobModeTag >= 0) {
         followKnobModeParameter();
     }
 }
 
-void SynthEditor_c::refreshControl(int32_t tag, bool /*updateSets*/) {
-    // This framework build registers no view sets, so updateSets has nothing to switch.
-    if (!plugin || tag < 0 || tag >= kMaxTags) {
+void SynthEditor_c::updateViewSets(int32_t /*key*/) {
+    // No view sets are registered, so there is nothing to switch. FL Studio does not
+    // redraw a partly changed window: there every such pass asks for a full refresh.
+    if (plugin && guiOpen && plugin->getHostKind() == kHostFruity) {
+        changedParams.requestFull();
+    }
+}
+
+void SynthEditor_c::refreshControl(int32_t tag, bool updateSets) {
+    if (!plugin) {
+        return;
+    }
+    if (updateSets) {
+        updateViewSets(tag);
+    }
+    if (tag < 0 || tag >= kMaxTags) {
         return;
     }
     ControlSlot_c& slot = controlTable[tag];

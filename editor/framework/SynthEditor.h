@@ -89,6 +89,8 @@ public:
     virtual void queueChangedParameter(int32_t index, bool showNow);
     virtual void refreshAllControls();
     virtual void refreshControl(int32_t tag, bool updateSets);
+    // Parameter-driven view switching (key: a host parameter, -1 all).
+    virtual void updateViewSets(int32_t key);
     void toggleBackFrame() override;
     void onToggleCommand(bool /*on*/) override {}
     virtual void onTextEntered(int32_t /*tag*/, const char* /*text*/) {}

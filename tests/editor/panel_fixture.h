@@ -14,20 +14,32 @@
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/AudioEffect.h"
 
+#include <cstring>
+
 struct PanelHost {
-    static intptr_t VSTCALL callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    static const char* product;  // the host's product string
+    static intptr_t VSTCALL callback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
         switch (opcode) {
         case audioMasterVersion:
             return 2400;
+        case audioMasterGetProductString:
+            if (ptr && product) {
+                std::strcpy(static_cast<char*>(ptr), product);
+                return 1;
+            }
+            return 0;
         default:
             return 0;
         }
     }
 };
 
+inline const char* PanelHost::product = nullptr;
+
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PanelHost::product = hostProduct();
         CVSTGUITimer::useManualClock(true);
         installTarvoEditorFactory();
         effect = tarvoPluginMain(&PanelHost::callback);
@@ -47,6 +59,7 @@ protected:
         }
     }
 
+    virtual const char* hostProduct() const { return "Test Host"; }
     intptr_t call(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                   float opt = 0.0f) {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);

@@ -282,3 +282,22 @@ TEST_F(PanelTest, FileDialogButtonsRunTheirDialog) {
     EXPECT_TRUE(exportButton->isTypeOf("CControlVs"));
     EXPECT_TRUE(exportButton->hasTextFlag());
 }
+
+// FL Studio: every immediate refresh asks for a full refresh at the next idle, and the
+// full pass does not keep asking.
+class FruityPanelTest : public PanelTest {
+protected:
+    const char* hostProduct() const override { return "Fruity Wrapper"; }
+};
+
+TEST_F(FruityPanelTest, ImmediateRefreshesBecomeOneFullRefresh) {
+    ASSERT_TRUE(openEditor());
+    ASSERT_EQ(plugin->getHostKind(), 6);
+    call(effEditIdle);
+    hostSets(11, 0.3f);
+    EXPECT_TRUE(editor->isFullRefreshPending());
+    call(effEditIdle);
+    EXPECT_FALSE(editor->isFullRefreshPending());
+    call(effEditIdle);
+    EXPECT_FALSE(editor->isFullRefreshPending());
+}
