@@ -9,9 +9,9 @@
 # with the filter on LP24 (host parameter 10, "Filter Type", 0.25) and the chorus on (host
 # parameter 64, "Chorus Wet", 0.6 = 60 %); amsynth with its default patch.
 #
-# Reported per plug-in and block size: the time spent inside the plug-in per second of
-# audio, the real-time factor (audio seconds per processing second), the worst block against
-# its real-time budget, and the open time (entry point, effOpen, sample rate and block size;
+# Reported per plug-in and block size: the CPU time spent inside the plug-in per second of
+# audio, the real-time factor (audio seconds per CPU second), the worst block by CPU time
+# against its real-time budget (wall times on a shared machine mostly measure the others), and the open time (entry point, effOpen, sample rate and block size;
 # Tarvo's wave tables are computed there). Each figure is the best of --runs runs (default
 # 3), which keeps other work on the machine out of it. Not part of the test run: the numbers are for
 # reading and depend on the machine.
@@ -77,8 +77,8 @@ run() {
       ms_per_s=
       return 1
     fi
-    ms_per_s=$(min "$ms_per_s" "$(field 'plug-in time' "$out")")
-    worst=$(min "$worst" "$(field 'worst block' "$out")")
+    ms_per_s=$(min "$ms_per_s" "$(field 'plug-in CPU' "$out")")
+    worst=$(min "$worst" "$(field 'worst block by CPU' "$out")")
     open=$(min "$open" "$(field 'open' "$out")")
   done
   rtf=$(awk -v m="$ms_per_s" 'BEGIN { printf "%.1f", (m > 0) ? 1000 / m : 0 }')
