@@ -21,5 +21,6 @@ plugin=$root/dist/linux-x64/libtarvo.so
 notes="0:48:100:0.4,0.25:55:90:0.4,0.5:60:95:0.4,0.75:64:90:0.4,1:67:100:0.4,1.25:72:110:0.9"
 notes+=",2.25:60:90:1.5,2.25:64:85:1.5,2.25:67:85:1.5"
 "$host" render "$plugin" "$out" --notes "$notes" --rate 44100 --block 512 --seconds 5 </dev/null
+"$build_root/linux-x64/bin/wavcmp" info "$out"
 echo "demo: wrote $out"
 echo "plug-ins: $root/dist/linux-x64/libtarvo.so, $root/dist/windows-x64/Tarvo.dll, $root/dist/windows-x86/Tarvo.dll"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/product/ProductEditorFactory.h"
 #include "host/settings/SynGlo.h"
 
 Tarvo_c::Tarvo_c(audioMasterCallback host)
@@ -12,8 +13,11 @@ Tarvo_c::Tarvo_c(audioMasterCallback host)
             /*synthFlag*/ true) {
     constructing = 1;
     setUniqueID(vst2::fourCC("VrTz"));
-    // No editor object yet: the effect record does not claim one and the editor opcodes
-    // answer 0.
+    // The editor object, when the editor layer installed its factory; the host opens it
+    // later, any number of times.
+    if (ProductEditorFactory makeEditor = getProductEditorFactory()) {
+        setEditor(makeEditor(this));
+    }
     constructing = 0;
 }
 
@@ -54,10 +58,6 @@ void Tarvo_c::open() {
         Synth::suspend();
     }
     constructing = 0;
-}
-
-void Tarvo_c::setupControllerDefaults() {
-    // The factory controller map arrives with the controller assignments.
 }
 
 // Audio thread.

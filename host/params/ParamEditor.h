@@ -19,6 +19,10 @@ public:
     virtual void cancelAllMouseTracking() = 0;
     // The edited instrument is now `instrument`. Thread of the change.
     virtual void reservedHookB(int32_t instrument) = 0;
+    // The editor's panel commands that come through the idle queue and the editor buttons:
+    // swap the main and the back panel; the toggle command on or off. GUI thread.
+    virtual void toggleBackFrame() {}
+    virtual void onToggleCommand(bool /*on*/) {}
 
 protected:
     ~ParamEditor_i() = default;

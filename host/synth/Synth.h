@@ -380,8 +380,8 @@ protected:
     void stopIdleTimer();
 
 public:
-    // First-use bank set-up (the product opens its bank folder).
-    virtual void initBanks() {}
+    // First-use bank set-up: here only the flag; the product opens its bank folder.
+    virtual void initBanks() { banksInitialised = true; }
 
 protected:
     // The block proper, once the gate is held (frames > 0).

@@ -34,7 +34,9 @@ bool Synth::executeCommand(int32_t code, int32_t a, int32_t b, void* d) {
         stepProgram(instrument, false);
         return true;
     case kCmdToggleBackFrame:
-        // The editor's toggleBackFrame(instrument): arrives with the editor.
+        if (paramEditor) {
+            paramEditor->toggleBackFrame();
+        }
         return true;
     case kCmdPreviewNote: {
         Note_c note;
@@ -50,10 +52,10 @@ bool Synth::executeCommand(int32_t code, int32_t a, int32_t b, void* d) {
         // is ever recorded as last touched, so there is nothing to forget.
         return true;
     case kCmdToggleOn:
-        // The editor's onToggleCommand(true): arrives with the editor.
-        return true;
     case kCmdToggleOff:
-        // The editor's onToggleCommand(false): arrives with the editor.
+        if (paramEditor) {
+            paramEditor->onToggleCommand(code == kCmdToggleOn);
+        }
         return true;
     case kCmdModWheel:
         return true;
