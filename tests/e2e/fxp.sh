@@ -49,13 +49,13 @@ case "$mode" in
     source_build=$3
     file=$TARVO_E2E_OUT/program-$source_build.fxp
     [ -s "$file" ] || fail "the program file of $source_build is missing"
-    info_after_load "$source_build" "$file" >"$TARVO_E2E_OUT/fxp-$source_build-on-$source_build.txt" ||
-      fail "$source_build refused its own program file"
+    # Each load test has its own copy of the source build's table (they run in parallel).
+    own=$TARVO_E2E_OUT/fxp-$source_build-on-$source_build.for-$target.txt
+    info_after_load "$source_build" "$file" >"$own" || fail "$source_build refused its own program file"
     for f in "$file" "$TARVO_E2E_OUT/program-$source_build.zero.fxp"; do
       info_after_load "$target" "$f" >"$TARVO_E2E_OUT/fxp-$source_build-on-$target.txt" ||
         fail "$target refused $(basename "$f")"
-      diff -u "$TARVO_E2E_OUT/fxp-$source_build-on-$source_build.txt" \
-        "$TARVO_E2E_OUT/fxp-$source_build-on-$target.txt" ||
+      diff -u "$own" "$TARVO_E2E_OUT/fxp-$source_build-on-$target.txt" ||
         fail "$(basename "$f") loads differently on $target"
     done
     echo "e2e: the program file of $source_build loads on $target as on $source_build"
