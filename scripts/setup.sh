@@ -4,10 +4,13 @@
 # Runs as root, or through sudo when that is available.
 set -euo pipefail
 
-# Native build, unit tests, benchmarks, fuzzers, cross builds, wine for the Windows tests.
+# Native build, unit tests, benchmarks, fuzzers, cross builds, wine for the Windows tests;
+# libpng and zlib for the GUI kit (the Windows builds make their own static libpng from
+# Debian's source package, which dpkg-dev unpacks), python3 for drawing the artwork.
 packages=(
   cmake ninja-build make g++ binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libpng-dev zlib1g-dev dpkg-dev python3
   clang
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386
@@ -20,7 +23,16 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The libpng source for the Windows builds (kept outside the repository; nothing to do when
+# it is there already).
+fetch_libpng() {
+  if [ -x "$root/scripts/build-libpng.sh" ]; then
+    "$root/scripts/build-libpng.sh" fetch
+  fi
+}
 if [ ${#missing[@]} -eq 0 ]; then
+  fetch_libpng
   echo "setup: all build and test packages are installed"
   exit 0
 fi
@@ -44,4 +56,5 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 "${apt[@]}" update
 "${apt[@]}" install --no-install-recommends "${missing[@]}"
+fetch_libpng
 echo "setup: done"

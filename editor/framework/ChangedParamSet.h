@@ -23,6 +23,8 @@ public:
     // Any thread: the next drain refreshes everything.
     void requestFull() { full.store(true); }
     bool isFullPending() const { return full.load(); }
+    // GUI thread: drops the full-refresh request alone.
+    void clearFullRequest() { full.store(false); }
     bool isEmpty() const { return count.load() == 0 && !full.load(); }
 
     // GUI thread. Takes the waiting indexes out (last queued first) into out (room for

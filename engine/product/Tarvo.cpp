@@ -60,10 +60,6 @@ void Tarvo_c::open() {
     constructing = 0;
 }
 
-void Tarvo_c::setupControllerDefaults() {
-    // The factory controller map arrives with the controller assignments.
-}
-
 // Audio thread.
 void Tarvo_c::onOutputsChanged() {
     outBus.setChannelPointers(outputs);

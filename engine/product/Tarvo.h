@@ -64,7 +64,9 @@ public:
     // Reactions to changed settings of the global sound part (GUI or audio thread).
     void onSettingChanged(int32_t set, Part_c* part, int32_t param) override;
     void onTimingChanged() override;
-    // Programs (GUI thread): a fresh program's defaults; the randomise command.
+    // Programs (GUI thread): the bank folder, a fresh program's defaults; the randomise
+    // command.
+    void initBanks() override;
     void initProgram(int32_t set) override;
     void initPrograms(int32_t first, int32_t end) override;
     bool executeCommand(int32_t code, int32_t a, int32_t b, void* d) override;

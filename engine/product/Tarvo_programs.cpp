@@ -2,6 +2,7 @@
 // the modulation-matrix amounts.
 
 #include "engine/product/Tarvo.h"
+#include "foundation/files/PathName.h"
 #include "foundation/params/Parameter.h"
 #include "host/settings/SynGlo.h"
 #include "host/settings/SynGloIns.h"
@@ -24,6 +25,11 @@ constexpr int32_t kFreshChorus[][2] = {{1, 1}, {3, 30}, {5, 30}, {7, 1}, {8, 0}}
 constexpr int32_t kMaxAmountDepth = 4;
 constexpr int32_t kPitchRange = 48;  // semitones shown for an amount of 1
 }  // namespace
+
+// GUI thread (the first resume): the product's bank folder, below the preset base folder.
+void Tarvo_c::initBanks() {
+    openBankFolder(joinPath(PathName_c("Tarvo 3 Banks"), PathName_c("TarvoFREE")), true);
+}
 
 // GUI thread: the defaults of a fresh program in set s. Each step needs the part's row.
 void Tarvo_c::initProgram(int32_t s) {

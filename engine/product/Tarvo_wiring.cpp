@@ -149,6 +149,5 @@ void Tarvo_c::createParts() {
     }
     waveSource1.parameterChanged(0, -1);
     waveSource2.parameterChanged(0, -1);
-    // Program 0 is selected through the preset folders once they exist; until then the
-    // instrument keeps the defaults that open installs.
+    selectProgram(0, 0);
 }

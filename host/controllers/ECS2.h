@@ -19,6 +19,7 @@
 // factory table and the registry run on the GUI thread. Values shared by both are atomics.
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <string>
 
@@ -154,6 +155,12 @@ public:
 
     // GUI thread: the reactions to "On/Off" and "Mode".
     void parameterChanged(int32_t set, int32_t row) override;
+    // GUI thread: "Load" and "Save" of "Mode" run the module file dialog through this
+    // (command 0 load, 1 save; set by the plug-in object's module manager).
+    void setModuleFileHandler(std::function<void(int32_t command)> handler)
+    {
+        moduleFiles = std::move(handler);
+    }
 
 private:
     int32_t rowValue(int32_t row) const;
@@ -164,6 +171,7 @@ private:
     void learnTargetPair(int32_t* instrument, int32_t* target) const;
 
     std::string valueName;
+    std::function<void(int32_t)> moduleFiles;  // module file load (0) and save (1)
     std::atomic<bool> on{false};             // mirrors "On/Off"
     std::atomic<int32_t> lastLearned{-1};    // target of the last learnt assignment
     bool invertLearned = false;              // never set in this system

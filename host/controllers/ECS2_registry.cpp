@@ -97,9 +97,19 @@ void ECS2_c::onModeChanged(int32_t mode)
         setRowQuietly(kRowMode, kModeOff);
         break;
     case kModeLoad:
+        setRowQuietly(kRowOnOff, 0);
+        if (moduleFiles) {
+            moduleFiles(0);
+        }
+        saveToRegistry();
+        setRowQuietly(kRowMode, kModeOff);
+        break;
     case kModeSave:
         setRowQuietly(kRowOnOff, 0);
         saveToRegistry();
+        if (moduleFiles) {
+            moduleFiles(1);
+        }
         setRowQuietly(kRowMode, kModeOff);
         break;
     case kModeRestoreFactory:

@@ -49,10 +49,21 @@ bool readWholeFile(const PathName_c& path, int32_t limit, std::vector<uint8_t>& 
 uint8_t* ModuleManager_c::clipboardA() { return sharedClipboard(0); }
 uint8_t* ModuleManager_c::clipboardB() { return sharedClipboard(1); }
 
+// Constructed as a member of the plug-in object, after its controller part.
 ModuleManager_c::ModuleManager_c(Synth* owner)
-    : owner_(owner), dialog_(owner ? &gNoWindowOwner : nullptr) {}
+    : owner_(owner), dialog_(owner ? &gNoWindowOwner : nullptr) {
+    if (owner_) {
+        owner_->getEcs().setModuleFileHandler([this](int32_t command) {
+            runCommand(&owner_->getEcs(), 0, command, kEcsModuleName);
+        });
+    }
+}
 
-ModuleManager_c::~ModuleManager_c() = default;
+ModuleManager_c::~ModuleManager_c() {
+    if (owner_) {
+        owner_->getEcs().setModuleFileHandler(nullptr);
+    }
+}
 
 void ModuleManager_c::runCommand(Part_c* part, int32_t instance, int32_t command,
                                  const char* moduleName) {

@@ -34,6 +34,7 @@ public:
     static constexpr int32_t kMaxClipBlock = 16384;  // blocks are below this size
     // Largest module file read (bytes).
     static constexpr int32_t kMaxFileBytes = 4000000;
+    static constexpr const char* kEcsModuleName = "ECS";
 
     explicit ModuleManager_c(Synth* owner);
     virtual ~ModuleManager_c();

@@ -380,8 +380,8 @@ protected:
     void stopIdleTimer();
 
 public:
-    // First-use bank set-up (the product opens its bank folder).
-    virtual void initBanks() {}
+    // First-use bank set-up: here only the flag; the product opens its bank folder.
+    virtual void initBanks() { banksInitialised = true; }
 
 protected:
     // The block proper, once the gate is held (frames > 0).
@@ -883,15 +883,13 @@ public:
     // GUI thread: the current program's name, at most 23 bytes, whole UTF-8 characters
     // (getProgramNameIndexed and selectProgram are with the preset folders below).
     void getProgramName(char* name) override;
-    // The host-visible program: "Program" of the current instrument's settings, which the
-    // effect's current program follows.
+    // setProgramIndex / getProgramIndex of the current instrument's program.
     void setProgramIndex(int32_t program);
     int32_t getProgramIndex();
     // Program change requests within this time after a chunk load only refresh the host
     // display (ms); FL Studio's requests within kOpenThrottleMs after open likewise.
     static constexpr int32_t kChunkThrottleMs = 1000;
     static constexpr int32_t kOpenThrottleMs = 1500;
-    static constexpr int32_t kProgramNameBytes = 23;  // terminator excluded
 
 protected:
     // The controller value of a registry-writing target goes through the idle queue.

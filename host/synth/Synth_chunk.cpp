@@ -25,6 +25,7 @@
 #include "host/instrument/Instrument.h"
 #include "host/programs/ChunkBlocks.h"
 #include "host/synth/HostInfo.h"
+#include "foundation/files/PathName.h"
 #include "host/synth/Synth.h"
 
 namespace {
@@ -281,6 +282,11 @@ int32_t Synth::setChunk(void* data, int32_t byteSize, bool isPreset) {
                 ioChecked = false;
                 for (int32_t i = 0; i < instrumentCount; ++i) {
                     setInstrumentSetting(i, SynGloIns_c::kRowNotesOn, 0);
+                    // The lists show the stored program file, found under this machine's
+                    // bank root (the row keeps the stored path).
+                    PathName_c path = getPresetLoadPath(i);
+                    syncPresetListsFromPath(path);
+                    selectListEntriesForPath(i, path);
                 }
                 banksInitialised = true;
                 initPrograms(0, instrumentCount);

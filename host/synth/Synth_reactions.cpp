@@ -80,7 +80,9 @@ void Synth::onSettingChanged(int32_t set, Part_c* part, int32_t param) {
     if (gloRow(SynGlo_c::kRowKeyboard)) {
         const int32_t v = gloValue(SynGlo_c::kRowKeyboard);
         if (v < kKeyboardSilent) {
-            playKeyboardNote(i, NoteC_c(clampMidi(v / 1000), clampMidi(v % 1000), 0), true);
+            // The settings part has one set: the keyboard plays the instrument being edited.
+            playKeyboardNote(currentInstrument, NoteC_c(clampMidi(v / 1000), clampMidi(v % 1000), 0),
+                             true);
         }
     }
     if (insRow(SynGloIns_c::kRowSolo)) {

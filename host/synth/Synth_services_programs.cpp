@@ -5,16 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/params/ParaSet.h"
 #include "foundation/runtime/Clock.h"
 #include "host/synth/Commands.h"
 #include "host/synth/HostInfo.h"
 #include "host/synth/Synth.h"
-
-namespace {
-// "Program" of the per-instrument settings.
-constexpr int32_t kInsRowProgram = 1;
-}  // namespace
 
 // Any thread (the host): the change runs from the idle queue, one at a time.
 void Synth::setProgram(int32_t program) {
@@ -43,20 +37,10 @@ void Synth::requestProgramChange(int32_t program) {
     selectProgram(currentInstrument, program);
 }
 
-void Synth::setProgramIndex(int32_t program) {
-    ParaSet_c* set = synGloIns.getParaSet();
-    if (!set) {
-        curProgram = program;
-        return;
-    }
-    set->setValue(currentInstrument, kInsRowProgram, program);
-    curProgram = set->getValue(currentInstrument, kInsRowProgram);
-}
+// Any thread: the program of the current instrument (no global program list here).
+void Synth::setProgramIndex(int32_t program) { setProgramIndex(program, false); }
 
-int32_t Synth::getProgramIndex() {
-    ParaSet_c* set = synGloIns.getParaSet();
-    return set ? set->getValue(currentInstrument, kInsRowProgram) : curProgram;
-}
+int32_t Synth::getProgramIndex() { return getProgramIndex(false); }
 
 // GUI thread (the host).
 void Synth::getProgramName(char* name) {

@@ -94,3 +94,28 @@ TEST(ProductPrograms, MatrixAmountRangeFollowsPitchDestinations)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProductControllers, FactoryMapMovesTheFilterEnvelopeParameters)
+{
+    // Controller -> record on MIDI channel 1.
+    const int32_t map[][2] = {{74, 13}, {75, 17}, {76, 19}, {77, 21}, {78, 23}, {79, 25}, {12, 48}, {117, 64}};
+    for (const auto& m : map) {
+        producttest::Rig rig;
+        rig.midi(0xB0, static_cast<uint8_t>(m[0]), 0);
+        rig.render(64);
+        EXPECT_NEAR(rig.plugin->getParameter(m[1]), 0.0f, 1e-6f) << "CC " << m[0];
+        rig.midi(0xB0, static_cast<uint8_t>(m[0]), 127);
+        rig.render(64);
+        EXPECT_NEAR(rig.plugin->getParameter(m[1]), 1.0f, 1e-6f) << "CC " << m[0];
+    }
+    // Channel 2 is not mapped.
+    producttest::Rig rig;
+    const float before = rig.plugin->getParameter(13);
+    rig.midi(0xB1, 74, 127);
+    rig.render(64);
+    EXPECT_EQ(rig.plugin->getParameter(13), before);
+}
+
+} // namespace

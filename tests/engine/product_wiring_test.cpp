@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/product/Tarvo.h"
+#include "foundation/params/ParaBlock.h"
 #include "foundation/parts/PartTypeCodes.h"
 #include "tests/engine/product_rig.h"
 
@@ -51,6 +52,27 @@ TEST(ProductRows, OpenRegistersTheProductRowsInStorageOrder)
     // Voice v's modules fill slot v of the voice rows.
     EXPECT_EQ(rig.plugin->getPartRow(19)->instances[7], &rig.plugin->getTarvoVoice(7).filterModule());
     EXPECT_EQ(rig.plugin->getPartRow(10)->instances[15], &rig.plugin->getTarvoVoice(15).lfo(0));
+}
+
+TEST(ProductRows, AProgramChunkHoldsOneBlockPerRowInRowOrder)
+{
+    Rig rig;
+    void* data = nullptr;
+    const int32_t size = rig.plugin->getProgramChunk(0, &data);
+    ASSERT_GT(size, 0);
+    ASSERT_NE(data, nullptr);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    int32_t at = 0;
+    for (int32_t row = 2; row < 22; ++row) {
+        ParaBlockHeader_c header;
+        ASSERT_TRUE(readParaBlockHeader(bytes + at, size - at, header)) << row;
+        const PartRow_c* r = rig.plugin->getPartRow(row);
+        EXPECT_EQ(header.typeCode, r->typeCode) << row;
+        EXPECT_EQ(header.version, r->version) << row;
+        ASSERT_GT(header.size, 0) << row;
+        at += header.size;
+    }
+    EXPECT_EQ(at, size);
 }
 
 TEST(ProductHostParams, AnnouncedNamesAndHiddenRecords)

@@ -27,6 +27,7 @@ public:
         nudgeParam = kNudge;
     }
     void makeReady() { ready = true; }
+    void pretendProcessed() { samplesProcessed = 512; }
     void setCurrent(int32_t i) { currentInstrument = i; }
     int32_t program() const { return curProgram; }
     int32_t bankNumber() const { return currentBank; }

@@ -107,7 +107,20 @@ public:
     void setCcMode(int32_t mode) { midiCcMode = mode; }
     bool learning() { return ecs.isOn(); }
 
+    // Program selections that reached the preset lists: (instrument, program).
+    void selectProgram(int32_t instrument, int32_t program) override {
+        selections.push_back({instrument, program});
+        ParamSynth::selectProgram(instrument, program);
+    }
+    struct Selection {
+        int32_t instrument, program;
+        bool operator==(const Selection& o) const {
+            return instrument == o.instrument && program == o.program;
+        }
+    };
+
     std::vector<SentCc> sent;
+    std::vector<Selection> selections;
     ProgramPart program;
 
 protected:

@@ -1,16 +1,19 @@
 // The host's program calls: program changes through the idle queue with their throttle,
-// program selection by index, and program names handed to the host.
+// program selection by index, and program names handed to the host. The programs are
+// program files in a temporary folder: p0 .. p6 unless a test makes others.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "foundation/files_testfolder.h"
 #include "foundation/runtime/Clock.h"
 #include "foundation/text/Utf.h"
 #include "host/services_fixture.h"
 #include "host/synth/HostInfo.h"
 #include "platform/vst2/AEffect.h"
+#include "platform/vst2/VstAbi.h"
 
 namespace {
 using namespace svc;
@@ -24,6 +27,17 @@ protected:
         synth.enableHostDisplay();
         synth.setChunkLoadTime(0);
         synth.setOpenTime(0);
+        synth.setUniqueID(vst2::fourCC("TEST"));
+        makePrograms("set", {"p0", "p1", "p2", "p3", "p4", "p5", "p6"});
+    }
+    // Program files named so in a new sub-folder; the first is loaded, so the program list
+    // of instrument 0 shows them, sorted.
+    void makePrograms(const std::string& sub, const std::vector<std::string>& names) {
+        folder.makeFolder(sub);
+        for (const std::string& n : names) {
+            synth.saveProgramFile(0, folder.path(sub + "\\" + n + ".fxp"));
+        }
+        ASSERT_GT(synth.loadProgramFile(0, folder.path(sub + "\\" + names[0] + ".fxp")), 0);
     }
     void TearDown() override { clearTestClock(); }
     int32_t programOf(int32_t instrument) { return synth.getSynGloIns().getValue(instrument, 1); }
@@ -31,17 +45,18 @@ protected:
 
     RecordingHost host;
     ServiceSynth synth{host, 2};
+    TestFolder folder;
 };
 
 TEST_F(ProgramServices, HostProgramChangeRunsFromTheIdleQueue) {
     synth.setProgram(3);
     synth.setProgram(5);
-    synth.setProgram(7);
+    synth.setProgram(6);
     EXPECT_EQ(synth.idleCount(), 1) << "one program change waits at a time";
     EXPECT_EQ(programOf(0), 0);
     synth.drainIdleQueue();
-    EXPECT_EQ(programOf(0), 7);
-    EXPECT_EQ(synth.getProgram(), 7);
+    EXPECT_EQ(programOf(0), 6);
+    EXPECT_EQ(synth.getProgram(), 6);
     EXPECT_EQ(programOf(1), 0);
 }
 
@@ -121,7 +136,6 @@ TEST_F(ProgramServices, ProgramNamesAreCutOnWholeCharacters) {
     };
     const Case cases[] = {
         {"Warm Pad", "Warm Pad"},
-        {"", ""},
         {"abcdefghijklmnopqrstuvw", "abcdefghijklmnopqrstuvw"},
         {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvw"},
         {"abcdefghijklmnopqrstuv\xC3\xA9", "abcdefghijklmnopqrstuv"},           // é would end at 24
@@ -130,8 +144,9 @@ TEST_F(ProgramServices, ProgramNamesAreCutOnWholeCharacters) {
         {"\xC3\x9C\x62\x65rtr\xC3\xA4gung \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9",
          "\xC3\x9C\x62\x65rtr\xC3\xA4gung \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
     };
+    int sub = 0;
     for (const Case& c : cases) {
-        synth.program.setText(0, 1, c.name);
+        makePrograms("names" + std::to_string(sub++), {c.name});
         char text[AudioEffect::kTextScratchSize];
         std::memset(text, 'x', sizeof(text));
         synth.getProgramName(text);
@@ -141,23 +156,25 @@ TEST_F(ProgramServices, ProgramNamesAreCutOnWholeCharacters) {
     }
 }
 
-TEST_F(ProgramServices, NamesOfOtherProgramsAreEmpty) {
-    synth.program.setText(0, 1, "Lead");
+TEST_F(ProgramServices, NamesAreTheProgramFilesTitles) {
     synth.selectProgram(0, 2);
     char text[32];
     std::memset(text, 'x', sizeof(text));
     EXPECT_TRUE(synth.getProgramNameIndexed(0, 2, text));
-    EXPECT_STREQ(text, "Lead");
+    EXPECT_STREQ(text, "p2");
     std::memset(text, 'x', sizeof(text));
     EXPECT_TRUE(synth.getProgramNameIndexed(0, 3, text));
-    EXPECT_STREQ(text, "");
+    EXPECT_STREQ(text, "p3");
+    std::memset(text, 'x', sizeof(text));
+    EXPECT_TRUE(synth.getProgramNameIndexed(0, 7, text));  // beyond the list
+    EXPECT_STREQ(text, "unknown");
     EXPECT_FALSE(synth.getProgramNameIndexed(0, 8, text));
     EXPECT_FALSE(synth.getProgramNameIndexed(0, -1, text));
     EXPECT_FALSE(synth.getProgramNameIndexed(0, 0, nullptr));
 }
 
 TEST_F(ProgramServices, HostReadsNamesThroughTheEffectRecord) {
-    synth.program.setText(0, 1, "abcdefghijklmnopqrstuvwxyz");
+    makePrograms("long", {"abcdefghijklmnopqrstuvwxyz"});
     AEffect* effect = synth.getAeffect();
     char text[64];
     std::memset(text, 'x', sizeof(text));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tools/tarvo-host/HostCallback.h"
+#include "tools/tarvo-host/ThreadClock.h"
 
 namespace tarvohost {
 
@@ -46,6 +47,7 @@ double Renderer::renderBlock(const FrameMidi* events, std::size_t count, int32_t
 
     using Clock = std::chrono::steady_clock;
     Clock::duration spent{};
+    double cpu = 0.0;
     if (count > 0) {
         midi.assign(count, VstMidiEvent{});
         listStorage.assign(sizeof(VstEvents) + count * sizeof(VstEvent*), 0);
@@ -60,18 +62,23 @@ double Renderer::renderBlock(const FrameMidi* events, std::size_t count, int32_t
             list->events[i] = reinterpret_cast<VstEvent*>(&m);
         }
         auto t0 = Clock::now();
+        const double c0 = threadClockSeconds();
         plugin.dispatch(effProcessEvents, 0, 0, list);
+        cpu += threadClockSeconds() - c0;
         spent += Clock::now() - t0;
     }
 
     for (auto& b : outputBuffers) std::fill(b.begin(), b.end(), 0.0f);
     auto t0 = Clock::now();
+    const double c0 = threadClockSeconds();
     if (e->processReplacing != nullptr) {
         e->processReplacing(e, inputs.data(), outputs.data(), frames);
     } else if (e->process != nullptr) {
         e->process(e, inputs.data(), outputs.data(), frames);
     }
+    cpu += threadClockSeconds() - c0;
     spent += Clock::now() - t0;
+    lastCpu = cpu;
     host.firstBlock = false;
 
     if (stereo != nullptr) {

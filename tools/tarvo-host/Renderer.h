@@ -31,12 +31,17 @@ public:
     // Returns the wall time spent inside the plug-in's processing calls, in seconds.
     double renderBlock(const FrameMidi* events, std::size_t count, int32_t frames, std::vector<float>* stereo);
 
+    // The thread clock time (ThreadClock.h: CPU time where the system has it) spent inside
+    // the processing calls of the last block, in seconds.
+    double lastBlockCpu() const { return lastCpu; }
+
     int64_t position() const { return songFrame; }
 
 private:
     HostedPlugin& plugin;
     int32_t blockSize;
     int64_t songFrame = 0;
+    double lastCpu = 0.0;
     std::vector<std::vector<float>> inputBuffers, outputBuffers;
     std::vector<float*> inputs, outputs;
     std::vector<VstMidiEvent> midi;

@@ -9,6 +9,7 @@
 
 #include "tools/tarvo-host/Commands.h"
 #include "tools/tarvo-host/Renderer.h"
+#include "tools/tarvo-host/ThreadClock.h"
 
 namespace tarvohost {
 
@@ -43,6 +44,8 @@ int commandBench(const Options& o) {
     renderer.start();
     const double resumeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumeStart).count();
     double inside = 0.0, worst = 0.0;
+    double insideCpu = 0.0, worstCpu = 0.0;
+    int64_t worstCpuFrame = 0;
     std::size_t next = 0;
     const std::clock_t cpuStart = std::clock();
     while (renderer.position() < total) {
@@ -53,6 +56,12 @@ int commandBench(const Options& o) {
         double t = renderer.renderBlock(events.data() + first, next - first, frames, nullptr);
         inside += t;
         worst = std::max(worst, t);
+        const double c = renderer.lastBlockCpu();
+        insideCpu += c;
+        if (c > worstCpu) {
+            worstCpu = c;
+            worstCpuFrame = pos;
+        }
     }
     const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     renderer.stop();
@@ -67,6 +76,12 @@ int commandBench(const Options& o) {
                 openSeconds * 1000.0, resumeSeconds * 1000.0);
     std::printf("real-time factor: %.1f\n", inside > 0 ? audio / inside : 0.0);
     std::printf("worst block: %.3f ms (a block lasts %.3f ms)\n", worst * 1000.0, o.block / o.rate * 1000.0);
+    // The same by the thread clock, which leaves out time lost to other programs.
+    const char* clock = threadClockIsCpu() ? "thread CPU time" : "wall time";
+    std::printf("plug-in CPU: %.3f ms per second of audio (%s)\n", insideCpu / audio * 1000.0, clock);
+    std::printf("real-time factor by CPU: %.1f\n", insideCpu > 0 ? audio / insideCpu : 0.0);
+    std::printf("worst block by CPU: %.3f ms at %.3f s (%s)\n", worstCpu * 1000.0, double(worstCpuFrame) / o.rate,
+                clock);
     return 0;
 }
 

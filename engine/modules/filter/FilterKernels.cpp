@@ -153,11 +153,22 @@ void renderPerStep(State& st, const IO& io, int32_t n)
         const double k = 1.0f - 0.5f * ff;
         const double d = st.damping;
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        // The state in locals: the output (floats) could alias st.gain, which would keep
+        // the gain in memory through every sample.
+        float gain = st.gain;
+        const float gainStep = st.gainStep;
+        Section a = st.leftA;
+        Section b = st.leftB;
+        const float* in = io.in;
+        float* out = io.out;
         for (int32_t i = i0; i < end; ++i) {
-            st.gain += st.gainStep;
-            const double r = runType<T>(st.leftA, st.leftB, scaledInput<T>(io.in[i]), f, d, k);
-            io.out[i] += scaledResult<T>(r) * st.gain;
+            gain += gainStep;
+            const double r = runType<T>(a, b, scaledInput<T>(in[i]), f, d, k);
+            out[i] += scaledResult<T>(r) * gain;
         }
+        st.gain = gain;
+        st.leftA = a;
+        st.leftB = b;
     }
 }
 

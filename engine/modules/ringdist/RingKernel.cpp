@@ -82,6 +82,14 @@ float distortionK(float intense)
 void distortionBlock(const float* in, float* out, int32_t n, float k)
 {
     int32_t i = 0;
+    // At k = 0 the curve is (0 / (|x| + 1.001) + 1) x: exactly x for every finite x, so
+    // the loop (and its division) is skipped; the result is the same bit for bit.
+    if (k == 0.0f) {
+        if (in != out)
+            for (; i < n; ++i)
+                out[i] += in[i];
+        return;
+    }
     if (in == out) {
         for (; i + 4 <= n; i += 4) {
             out[i] = distortionCurve(in[i], k);

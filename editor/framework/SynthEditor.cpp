@@ -1,0 +1,477 @@
+#include "editor/framework/SynthEditor.h"
+
+#include <new>
+#include <string>
+
+#include "editor/controls/ControlVs.h"
+#include "editor/framework/BitmapTable.h"
+#include "editor/framework/EditorRules.h"
+#include "editor/menus/Menus.h"
+#include "editor/menus/ModulFrameVs.h"
+#include "foundation/runtime/Clock.h"
+#include "host/settings/SysGlo.h"
+#include "host/synth/Commands.h"
+#include "host/synth/HostInfo.h"
+#include "host/synth/Synth.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CFrame.h"
+#include "platform/gui/CTextEdit.h"
+
+namespace {
+constexpr size_t kMaxFieldText = 318;
+const ControlSlot_c kEmptySlot{};
+}  // namespace
+
+SynthEditor_c::SynthEditor_c(Synth* plugin, int32_t parameterCount, int32_t mainResource,
+                             int32_t backResource)
+    : AEffGUIEditor(plugin), plugin(plugin),
+      parameterCount(parameterCount < 0 ? 0 : (parameterCount > kMaxTags ? kMaxTags : parameterCount)),
+      mainResource(mainResource), backResource(backResource) {
+    if (plugin) {
+        plugin->setParamEditor(this);
+    }
+    bitmapTableAttach();
+    mainBackground = getSharedBitmap(mainResource);
+    if (backResource >= 0) {
+        backBackground = getSharedBitmap(backResource);
+    }
+    if (!mainBackground || (backResource >= 0 && !backBackground)) {
+        return;  // no artwork: open fails
+    }
+    width = mainBackground->getWidth();
+    height = mainBackground->getHeight();
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = static_cast<int16_t>(height);
+    rect.right = static_cast<int16_t>(width);
+    artworkReady = true;
+    backPanelShown = false;
+    controlColour = {255, 255, 255, 255};
+    resetControlTables();
+}
+
+SynthEditor_c::~SynthEditor_c() {
+    guiOpen = false;
+    if (frame) {
+        destroyGui();
+    }
+    bitmapTableDetach();
+}
+
+const ControlSlot_c& SynthEditor_c::getSlot(int32_t tag) const {
+    return tag >= 0 && tag < kMaxTags ? controlTable[tag] : kEmptySlot;
+}
+
+int32_t SynthEditor_c::clampTag(int32_t tag) const {
+    if (tag < 0) return 0;
+    if (parameterCount > 0 && tag > parameterCount - 1) return parameterCount - 1;
+    return tag;
+}
+
+void SynthEditor_c::resetControlTables() {
+    guiOpen = false;
+    idlePassRunning = false;
+    changedParams.clear();
+    for (ControlSlot_c& slot : controlTable) {
+        slot = ControlSlot_c();
+    }
+}
+
+// --- open, close, idle ------------------------------------------------------------------
+
+bool SynthEditor_c::open(void* parentWindow) {
+    if (!plugin || !artworkReady) {
+        return false;
+    }
+    Synth::CallScope call(*plugin);
+    AEffGUIEditor::open(parentWindow);
+    if (frame) {
+        destroyGui();
+    }
+    frame = new (std::nothrow) CFrame(CRect(0, 0, width, height), parentWindow, this);
+    if (!frame) {
+        return false;
+    }
+    backPanelShown = false;
+    mainContainer = new (std::nothrow) CModulFrameVs(
+        0, 0, mainBackground->getWidth(), mainBackground->getHeight(), frame, mainBackground,
+        "MainEditFrame");
+    if (backBackground) {
+        backContainer = new (std::nothrow) CModulFrameVs(
+            0, 0, backBackground->getWidth(), backBackground->getHeight(), frame,
+            backBackground, "MainBackFrame");
+    }
+    if (!mainContainer) {
+        destroyGui();
+        return false;
+    }
+    mainContainer->remember();  // the editor keeps its own reference beside the frame's
+    frame->addView(mainContainer);
+    applyFontColourSetting(plugin->getSystemSetting(SysGlo_c::kRowFontColor));
+    return true;
+}
+
+void SynthEditor_c::close() {
+    if (guiOpen) {
+        guiOpen = false;
+        destroyGui();
+    }
+    AEffGUIEditor::close();
+}
+
+void SynthEditor_c::destroyGui() {
+    if (!frame) {
+        return;
+    }
+    for (int32_t i = 0; i < 5 && idlePassRunning; ++i) {
+        sleepMs(50);
+    }
+    if (mainContainer) {
+        mainContainer->removeAll(true);
+        if (frame->isChild(mainContainer)) {
+            frame->removeView(mainContainer, true);
+        }
+        mainContainer->forget();
+        mainContainer = nullptr;
+    }
+    if (backContainer) {
+        backContainer->removeAll(true);
+        if (frame->isChild(backContainer)) {
+            frame->removeView(backContainer, true);
+        }
+        backContainer->forget();
+        backContainer = nullptr;
+    }
+    frame->forget();
+    frame = nullptr;
+    resetControlTables();
+    // The panel shown next is the main one.
+    if (mainBackground) {
+        width = mainBackground->getWidth();
+        height = mainBackground->getHeight();
+        rect.bottom = static_cast<int16_t>(height);
+        rect.right = static_cast<int16_t>(width);
+    }
+    backPanelShown = false;
+}
+
+void SynthEditor_c::idle() {
+    if (!plugin || !guiOpen) {
+        return;
+    }
+    Synth::CallScope call(*plugin);
+    plugin->drainIdleQueue();
+    if (artworkReady && guiOpen && !changedParams.isEmpty()) {
+        idlePassRunning = true;
+        int32_t indexes[ChangedParamSet_c::kCapacity];
+        bool full = false;
+        const int32_t n = changedParams.take(indexes, &full);
+        if (full) {
+            refreshAllControls();
+            if (mainContainer) {
+                mainContainer->setDirty(true);
+            }
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                refreshControl(indexes[i], true);
+            }
+        }
+        if (full && plugin->getHostKind() == kHostFruity) {
+            // The full pass asked for itself again (updateViewSets): that is done now.
+            changedParams.clearFullRequest();
+        }
+        idlePassRunning = false;
+    }
+    if (frame) {
+        frame->idle();
+    }
+}
+
+// --- changes the plug-in reports ----------------------------------------------------------
+
+void SynthEditor_c::onParameterChanged(int32_t index, bool showNow) {
+    if (!guiOpen || index < 0) {
+        return;
+    }
+    queueChangedParameter(index, showNow);
+    if (index == knobModeTag) {
+        followKnobModeParameter();
+    }
+}
+
+void SynthEditor_c::queueChangedParameter(int32_t index, bool showNow) {
+    if (!guiOpen) {
+        return;
+    }
+    changedParams.queue(index);
+    if (showNow) {
+        refreshControl(index, true);
+    }
+}
+
+void SynthEditor_c::requestFullRefresh() {
+    if (guiOpen) {
+        changedParams.requestFull();
+    }
+}
+
+void SynthEditor_c::refreshAllControls() {
+    for (int32_t tag = 0; tag < parameterCount; ++tag) {
+        refreshControl(tag, false);
+    }
+    updateViewSets(-1);
+    if (knobModeTag >= 0) {
+        followKnobModeParameter();
+    }
+}
+
+void SynthEditor_c::updateViewSets(int32_t /*key*/) {
+    // No view sets are registered, so there is nothing to switch. FL Studio does not
+    // redraw a partly changed window: there every such pass asks for a full refresh.
+    if (plugin && guiOpen && plugin->getHostKind() == kHostFruity) {
+        changedParams.requestFull();
+    }
+}
+
+void SynthEditor_c::refreshControl(int32_t tag, bool updateSets) {
+    if (!plugin) {
+        return;
+    }
+    if (updateSets) {
+        updateViewSets(tag);
+    }
+    if (tag < 0 || tag >= kMaxTags) {
+        return;
+    }
+    ControlSlot_c& slot = controlTable[tag];
+    if (!slot.primary && !slot.secondary) {
+        return;
+    }
+    std::string text;
+    plugin->getParamDisplayText(tag, text);
+    const float value = plugin->getParamNormalised(tag);
+    if (slot.secondary) {
+        switch (slot.kind) {
+        case kKindMenu:
+            static_cast<CMenuSimple*>(slot.secondary)->setNormalisedValue(value);
+            break;
+        case kKindFileList:
+            static_cast<CMenuFileList*>(slot.secondary)->refill(plugin->getHostParamValue(tag));
+            break;
+        case kKindSecondaryValue:
+            slot.secondary->setValue(value);
+            break;
+        case kKindTextToSynth:
+        case kKindTextToEditor: {
+            if (text.size() > kMaxFieldText) text.resize(kMaxFieldText);
+            CTextEdit* field = static_cast<CTextEdit*>(slot.secondary);
+            field->setText(text.c_str());
+            field->setValue(value);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (slot.primary) {
+        slot.primary->setText(text);
+        slot.primary->setValueByTag(tag, value);
+    }
+}
+
+void SynthEditor_c::cancelAllMouseTracking() {
+    if (!guiOpen) {
+        return;
+    }
+    for (int32_t tag = 0; tag < parameterCount; ++tag) {
+        if (controlTable[tag].primary) {
+            controlTable[tag].primary->cancelMouseTracking();
+        }
+    }
+}
+
+// --- changes the controls make ------------------------------------------------------------
+
+void SynthEditor_c::valueChanged(CControl* control) {
+    if (!plugin || !control) {
+        return;
+    }
+    Synth::CallScope call(*plugin);
+    const int32_t tag = clampTag(control->getTag());
+    const int32_t kind = controlTable[tag].kind;
+    switch (kind) {
+    case kKindMenu: {
+        plugin->setParameterAutomated(tag, control->getValue());
+        // The group operation that a right-button choice would reach is empty here.
+        break;
+    }
+    case kKindFileList: {
+        const COptionMenu* menu = static_cast<const COptionMenu*>(control);
+        if (menu->getNbEntries() != 1) {
+            plugin->setParameterAutomated(tag, static_cast<float>(menu->getCurrent()) * 0.004830918f);
+        }
+        break;
+    }
+    case kKindTextToSynth:
+        plugin->setHostParamFromText(tag, static_cast<CTextEdit*>(control)->getText());
+        break;
+    case kKindTextToEditor:
+        onTextEntered(tag, static_cast<CTextEdit*>(control)->getText());
+        break;
+    default:
+        if (control->isTypeOf("CControlVs")) {
+            handleControlAction(static_cast<CControlVs*>(control));
+        }
+        break;
+    }
+}
+
+void SynthEditor_c::handleControlAction(CControlVs* control) {
+    switch (control->getKind()) {
+    case kKindMenu:
+        break;
+    case kKindFrameSwitch:
+        toggleBackFrame();
+        break;
+    default:
+        applyControlValues(control);
+        break;
+    }
+    control->setDirty(true);
+}
+
+void SynthEditor_c::applyControlValues(CControlVs* control) {
+    Synth::CallScope call(*plugin);
+    const int32_t tag = clampTag(control->getTag());
+    const float old = plugin->getParamNormalised(tag);
+    if (control->isStepUp()) {
+        plugin->stepHostParam(tag, +1);
+        sendGroupDelta(control, tag, old);
+        return;
+    }
+    if (control->isStepDown()) {
+        plugin->stepHostParam(tag, -1);
+        sendGroupDelta(control, tag, old);
+        return;
+    }
+    if (control->hasTextFlag()) {
+        plugin->setHostParamFromText(tag, control->getText());
+        sendGroupDelta(control, tag, old);
+        return;
+    }
+    int32_t entryTag = 0;
+    float value = 0.0f;
+    while (control->takeChangedEntry(&entryTag, &value)) {
+        const int32_t t = clampTag(entryTag);
+        const float before = plugin->getParamNormalised(t);
+        plugin->setParameterAutomated(t, editor_rules::clampUnit(value));
+        sendGroupDelta(control, t, before);
+    }
+}
+
+void SynthEditor_c::sendGroupDelta(CControlVs* /*control*/, int32_t /*tag*/, float /*old*/) {
+    // A right-button change would hand the difference to the plug-in's group operation,
+    // which this product leaves empty.
+}
+
+void SynthEditor_c::controlTouched(CControl* control, bool /*rightButton*/) {
+    if (plugin && control) {
+        plugin->setLearnTarget(clampTag(control->getTag()));
+    }
+}
+
+// --- panels, colours, knob mode, keys ------------------------------------------------------
+
+void SynthEditor_c::toggleBackFrame() {
+    if (!backContainer || !plugin || !frame) {
+        return;
+    }
+    if (frame->isChild(mainContainer) && backBackground) {
+        frame->removeView(mainContainer, true);  // the editor's own reference keeps it
+        width = backBackground->getWidth();
+        height = backBackground->getHeight();
+        frame->setSize(width, height);
+        rect.bottom = static_cast<int16_t>(height);
+        rect.right = static_cast<int16_t>(width);
+        backContainer->remember();
+        frame->addView(backContainer);
+        backPanelShown = true;
+    } else if (frame->isChild(backContainer)) {
+        frame->removeView(backContainer, true);
+        width = mainBackground->getWidth();
+        height = mainBackground->getHeight();
+        frame->setSize(width, height);
+        rect.bottom = static_cast<int16_t>(height);
+        rect.right = static_cast<int16_t>(width);
+        mainContainer->remember();
+        frame->addView(mainContainer);
+        backPanelShown = false;
+    }
+    frame->setDirty(true);
+}
+
+void SynthEditor_c::followKnobModeParameter() {
+    if (!guiOpen || knobModeTag < 0 || !plugin) {
+        return;
+    }
+    const bool circular = plugin->getParamNormalised(knobModeTag) < 0.5f;
+    for (int32_t tag = 0; tag < parameterCount; ++tag) {
+        if (controlTable[tag].primary) {
+            controlTable[tag].primary->setCircularMode(circular);
+        }
+    }
+}
+
+bool SynthEditor_c::setKnobMode(int32_t mode) {
+    if (!plugin || !plugin->isAllocated()) {
+        return false;
+    }
+    if (mode < 0) mode = 0;
+    if (mode > 2) mode = 2;
+    Synth::CallScope call(*plugin);
+    if (knobModeTag >= 0) {
+        plugin->setHostParamInt(knobModeTag, mode == 2 ? 1 : 0);
+        followKnobModeParameter();
+        onParameterChanged(knobModeTag, true);
+    }
+    return true;
+}
+
+void SynthEditor_c::setControlColour(const CColor& colour) {
+    controlColour = colour;
+    if (!guiOpen) {
+        return;
+    }
+    for (ControlSlot_c& slot : controlTable) {
+        if (slot.primary) {
+            slot.primary->setColour(controlColour);
+        } else if (slot.secondary && (slot.kind == kKindMenu || slot.kind == kKindFileList)) {
+            static_cast<COptionMenu*>(slot.secondary)->setFontColor(controlColour);
+        }
+    }
+}
+
+void SynthEditor_c::applyFontColourSetting(int32_t /*value*/) { setControlColour(controlColour); }
+
+void SynthEditor_c::beginHostEdit(int32_t index) {
+    hostEdit = true;
+    if (plugin) plugin->beginEdit(index);
+}
+
+void SynthEditor_c::endHostEdit(int32_t index) {
+    hostEdit = false;
+    if (plugin) plugin->endEdit(index);
+}
+
+bool SynthEditor_c::onKeyDown(VstKeyCode& key) {
+    if (plugin && plugin->executeCommand(kCmdEditorKey, key.character,
+                                         key.virt + 256 * key.modifier, nullptr)) {
+        return true;
+    }
+    return AEffGUIEditor::onKeyDown(key);
+}
+
+bool SynthEditor_c::onKeyUp(VstKeyCode& key) {
+    // Key releases are offered to the plug-in as well; it uses none of them.
+    return AEffGUIEditor::onKeyUp(key);
+}

@@ -1,0 +1,174 @@
+#pragma once
+// SynthEditor_c: the editor framework on which a product's editor is built. It owns the
+// window's content while open (a CFrame holding the named containers "MainEditFrame" and,
+// when configured, "MainBackFrame"), keeps a table of the panel's controls by tag, where a
+// tag is the index of the host parameter the control shows and sets, and carries values
+// both ways:
+//   - a control's change is written to the plug-in at once (valueChanged), with the
+//     plug-in's callsInProgress raised;
+//   - a change the plug-in reports (ParamEditor_i::onParameterChanged) is shown at once
+//     when it comes from inside a host or editor call, and otherwise waits in the
+//     changed-parameter set for the next idle call, which also drains the idle queue.
+// The plug-in object owns the editor for its whole life; the host opens and closes the
+// window any number of times in between. The bitmaps come from a table shared by every
+// editor of the process (BitmapTable.h).
+//
+// Threads: the host's GUI thread runs everything except onParameterChanged and
+// requestFullRefresh, which come from the thread of the change (the audio thread
+// included) and then touch only the changed-parameter set.
+
+#include <cstdint>
+
+#include "editor/framework/ChangedParamSet.h"
+#include "editor/framework/ControlKind.h"
+#include "editor/framework/ControlListenerVs.h"
+#include "foundation/files/PatternList.h"
+#include "host/params/ParamEditor.h"
+#include "platform/gui/AEffGUIEditor.h"
+
+class CBitmap;
+class CControlVs;
+class CModDepthDisp;
+class CModulFrameVs;
+class FolderList_c;
+class Synth;
+
+// A rectangle as the panel layout gives it: left, top, width, height (pixels).
+struct PanelRect {
+    CCoord x;
+    CCoord y;
+    CCoord w;
+    CCoord h;
+};
+
+// One entry of the control table.
+struct ControlSlot_c {
+    CControlVs* primary = nullptr;  // the maker's value controls
+    CControl* secondary = nullptr;  // menus and text fields
+    int32_t kind = kKindPlain;
+};
+
+class SynthEditor_c : public AEffGUIEditor, public CControlListenerVs, public ParamEditor_i {
+public:
+    static constexpr int32_t kMaxTags = 8192;
+
+    // parameterCount: host parameters with controls (tags below it); back id < 0: no back
+    // panel. GUI thread.
+    SynthEditor_c(Synth* plugin, int32_t parameterCount, int32_t mainResource,
+                  int32_t backResource);
+    ~SynthEditor_c() override;
+
+    // --- host operations (GUI thread) --------------------------------------------------
+    bool open(void* parentWindow) override;
+    void close() override;
+    void idle() override;
+    bool onKeyDown(VstKeyCode& key) override;
+    bool onKeyUp(VstKeyCode& key) override;
+    bool onWheel(float /*distance*/) override { return false; }
+    bool setKnobMode(int32_t mode) override;
+
+    // --- ParamEditor_i (thread of the change) -------------------------------------------
+    void onParameterChanged(int32_t index, bool showNow) override;
+    void requestFullRefresh() override;
+    void cancelAllMouseTracking() override;  // GUI thread
+    void reservedHookB(int32_t /*instrument*/) override {}
+
+    // --- CControlListenerVs (GUI thread) -------------------------------------------------
+    void valueChanged(CControl* control) override;
+    void controlTouched(CControl* control, bool rightButton) override;
+
+    // --- framework operations (GUI thread unless noted) ---------------------------------
+    virtual void resetControlTables();
+    virtual void destroyGui();
+    virtual void setControlColour(const CColor& colour);
+    virtual void applyFontColourSetting(int32_t value);
+    virtual void beginHostEdit(int32_t index);
+    virtual void endHostEdit(int32_t index);
+    virtual void invalidateAll() { requestFullRefresh(); }
+    // Any thread: the index waits for the next idle; showNow refreshes it at once too.
+    virtual void queueChangedParameter(int32_t index, bool showNow);
+    virtual void refreshAllControls();
+    virtual void refreshControl(int32_t tag, bool updateSets);
+    // Parameter-driven view switching (key: a host parameter, -1 all).
+    virtual void updateViewSets(int32_t key);
+    void toggleBackFrame() override;
+    void onToggleCommand(bool /*on*/) override {}
+    virtual void onTextEntered(int32_t /*tag*/, const char* /*text*/) {}
+    virtual void followKnobModeParameter();
+    virtual CModDepthDisp* createModDepthDisplay(CViewContainer* container, int32_t tag,
+                                                 CCoord x, CCoord y, CCoord width, CCoord height);
+
+    // Factories: each creates a control with this editor as listener, registers it under
+    // its tag and adds it to the container. Rectangles are left, top, width, height.
+    void addControl(CControlVs* control, int32_t tag, CViewContainer* container);
+    void addMenuControl(CControl* menu, int32_t tag, CViewContainer* container);
+    void createPlainMenuWithSub(CViewContainer* container, const CColor& colour, int32_t tag,
+                                const PanelRect& rect, bool textFlag, int32_t alignment);
+    void createEcsMenu(CViewContainer* container, const CColor& colour, CBitmap* bitmap,
+                       int32_t tag, CCoord x, CCoord y);
+    void createTouchArea(CViewContainer* container, int32_t tag, int32_t code, int32_t a,
+                         int32_t b, const PanelRect& rect, bool repeat, CBitmap* bitmap,
+                         int32_t altCode = -1, int32_t altA = -1, int32_t altB = -1);
+    void createFrameSwitchArea(CViewContainer* container, int32_t tag, const PanelRect& rect);
+    void createVarDisplay(CViewContainer* container, int32_t tag, const PanelRect& rect,
+                          const CColor& colour);
+    void createRadioButton(CViewContainer* container, int32_t tag, CCoord x, CCoord y,
+                           int32_t columns, int32_t rows, CBitmap* bitmap, bool rowMajor);
+    void createOnOffButton(CViewContainer* container, int32_t tag, CCoord x, CCoord y,
+                           CBitmap* bitmap, bool transparentDraw);
+    void createOnLight(CViewContainer* container, int32_t tag, CCoord x, CCoord y,
+                       CBitmap* bitmap, int32_t mode);
+    void createPlainFileListMenu(CViewContainer* container, int32_t tag, int32_t instrument,
+                                 const PanelRect& rect, bool bankList, const char* placeholder);
+    // mode: FileDialog_c::kModeOpen or kModeSave. Alternative command: code -1 none.
+    void createPlainFileDialogButton(CViewContainer* container, int32_t tag, const char* title,
+                                     const char* description, const PatternList_c& patterns,
+                                     const char* rememberName, int32_t mode, const PanelRect& rect,
+                                     int32_t altCode = -1, int32_t altA = -1, int32_t altB = -1);
+    void setTagMouseEnabled(int32_t tag, bool on);
+    void setModDepthRange(int32_t tag, int32_t semitones);
+
+    // --- readers ------------------------------------------------------------------------
+    Synth* getPlugin() const { return plugin; }
+    bool isGuiOpen() const { return guiOpen; }
+    bool isArtworkReady() const { return artworkReady; }
+    bool isBackPanelShown() const { return backPanelShown; }
+    bool isFullRefreshPending() const { return changedParams.isFullPending(); }
+    const ControlSlot_c& getSlot(int32_t tag) const;
+    CModulFrameVs* getMainContainer() const { return mainContainer; }
+    CModulFrameVs* getBackContainer() const { return backContainer; }
+    CBitmap* getMainBackground() const { return mainBackground; }
+    const CColor& getControlColour() const { return controlColour; }
+    int32_t getParameterCount() const { return parameterCount; }
+    int32_t getKnobModeTag() const { return knobModeTag; }
+
+protected:
+    void handleControlAction(CControlVs* control);
+    void applyControlValues(CControlVs* control);
+    void sendGroupDelta(CControlVs* control, int32_t tag, float old);
+    int32_t clampTag(int32_t tag) const;
+    void registerPrimary(CControlVs* control, int32_t tag, int32_t kind, CViewContainer* container);
+    void registerSecondary(CControl* control, int32_t tag, int32_t kind, CViewContainer* container);
+
+    CModulFrameVs* mainContainer = nullptr;
+    CModulFrameVs* backContainer = nullptr;
+    CBitmap* mainBackground = nullptr;
+    CBitmap* backBackground = nullptr;
+    CColor controlColour = {255, 255, 255, 255};
+    int32_t width = 0;   // pixels of the panel shown
+    int32_t height = 0;
+    Synth* plugin;
+    bool guiOpen = false;
+    bool artworkReady = false;
+    bool hostEdit = false;
+    ControlSlot_c controlTable[kMaxTags];
+    int32_t parameterCount;
+    bool idlePassRunning = false;
+    ChangedParamSet_c changedParams;
+    bool backPanelShown = false;
+    int32_t knobModeTag = -1;
+    int32_t mainResource;
+    int32_t backResource;
+    PatternList_c tuningPatterns{"*.tun"};
+    PatternList_c programPatterns{"*.fxp"};
+};

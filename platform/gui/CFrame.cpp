@@ -1,0 +1,110 @@
+#include "platform/gui/CFrame.h"
+
+#include "platform/gui/CDrawContext.h"
+
+CFrame::CFrame(const CRect& r, void* systemWindow, VSTGUIEditorInterface* editor)
+    : CViewContainer(CRect(0, 0, r.width(), r.height()), nullptr, nullptr),
+      editor(editor),
+      systemWindowHandle(systemWindow) {
+    ownerFrame = this;
+    backgroundColor = kBlackCColor;
+    backend = createSystemBackend(this, systemWindow, r.width(), r.height());
+}
+
+CFrame::~CFrame() {
+    focusView = nullptr;
+    removeAll(true);
+    backend.reset();
+}
+
+const PixelSurface& CFrame::getBackBuffer() const { return backend->surface(); }
+
+void CFrame::drawArea(const CRect& r) {
+    if (!backend || drawing) return;
+    CRect area = r;
+    area.bound(size);
+    if (area.isEmpty()) return;
+    drawing = true;
+    {
+        CDrawContext context(backend->surface(), this);
+        context.setClipRect(area);
+        drawRect(&context, area);
+    }
+    drawing = false;
+    backend->present(area);
+}
+
+void CFrame::idle() {
+    if (!backend || !isDirty()) return;
+    const CRect r = collectDirtyRect();
+    drawArea(r);
+    clearDirtyDeep();
+}
+
+void CFrame::redraw() {
+    drawArea(size);
+    clearDirtyDeep();
+}
+
+bool CFrame::setSize(CCoord width, CCoord height) {
+    if (width <= 0 || height <= 0) return false;
+    if (width == size.width() && height == size.height()) return true;
+    if (editor) editor->requestResize(width, height);
+    size = CRect(0, 0, width, height);
+    mouseableArea = size;
+    if (backend) backend->resize(width, height);
+    dirtyFlag = true;
+    return true;
+}
+
+void CFrame::setViewSize(const CRect& r, bool invalidate) {
+    setSize(r.width(), r.height());
+    if (invalidate) dirtyFlag = true;
+}
+
+void CFrame::setFocusView(CView* view) {
+    if (view == focusView) return;
+    CView* old = focusView;
+    focusView = view;
+    if (old) old->looseFocus();
+    if (focusView) focusView->takeFocus();
+}
+
+void CFrame::onViewRemoved(CView* view) {
+    if (!view) return;
+    if (focusView == view || (view->isContainer() && static_cast<CViewContainer*>(view)->isChild(focusView, true)))
+        focusView = nullptr;
+    clearMouseDownView(view);
+}
+
+CMouseEventResult CFrame::onMouseDown(CPoint& where, const int32_t& buttons) {
+    lastMouse = where;
+    lastButtons = buttons;
+    return CViewContainer::onMouseDown(where, buttons);
+}
+
+CMouseEventResult CFrame::onMouseUp(CPoint& where, const int32_t& buttons) {
+    lastMouse = where;
+    lastButtons = buttons;
+    return CViewContainer::onMouseUp(where, buttons);
+}
+
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, const int32_t& buttons) {
+    lastMouse = where;
+    lastButtons = buttons;
+    return CViewContainer::onMouseMoved(where, buttons);
+}
+
+bool CFrame::onWheel(const CPoint& where, const float& distance, const int32_t& buttons) {
+    lastMouse = where;
+    lastButtons = buttons;
+    return CViewContainer::onWheel(where, distance, buttons);
+}
+
+int32_t CFrame::onKeyDown(VstKeyCode& key) { return focusView ? focusView->onKeyDown(key) : -1; }
+int32_t CFrame::onKeyUp(VstKeyCode& key) { return focusView ? focusView->onKeyUp(key) : -1; }
+
+bool CFrame::isTypeOf(const char* name) const {
+    static const char* const names[] = {"CFrame", "CViewContainer", "CView"};
+    return kitTypeIs(name, names, 3);
+}
