@@ -1,5 +1,7 @@
 #include "editor/controls/ValueControls.h"
 
+#include <cmath>
+
 #include "editor/framework/EditorFonts.h"
 #include "editor/framework/EditorRules.h"
 #include "host/synth/Synth.h"
@@ -113,6 +115,14 @@ void CModDepthDisp::setValue(float v) {
         remembered = -1.0f;
     }
     CControlVs::setValue(v);
+}
+
+void CModDepthDisp::setValueByTag(int32_t tag, float x) {
+    // The editor's own echo of a change brings back the drag value: that keeps the memory.
+    if (tag == getTag() && std::fabs(x - getDragValue()) > 1e-5f) {
+        remembered = -1.0f;
+    }
+    CControlVs::setValueByTag(tag, x);
 }
 
 void CModDepthDisp::onDoubleClick() {

@@ -49,6 +49,8 @@ public:
                   CBitmap* background);
     void draw(CDrawContext* context) override;
     void setValue(float v) override;
+    // The plug-in's value; a new one forgets the value a double click remembered.
+    void setValueByTag(int32_t tag, float x) override;
     void onDoubleClick() override;
     float valueFromPoint(const CPoint& where) override;
     virtual void setTextFont(CFontRef f) { font = f; }

@@ -18,6 +18,9 @@ Tarvo_c::Tarvo_c(audioMasterCallback host)
     if (ProductEditorFactory makeEditor = getProductEditorFactory()) {
         setEditor(makeEditor(this));
     }
+    // The program and bank lists of the instrument (placeholder "empty", program files
+    // "FXP", at most 208 entries each).
+    ensurePresetLists();
     constructing = 0;
 }
 

@@ -26,11 +26,16 @@ public:
     void beginEdit(int32_t index) override;
     void endEdit(int32_t index) override;
     bool requestResize(int32_t width, int32_t height) override;
+    bool drawsOffscreen() const override { return offscreen; }
+    // tarvo-host's snapshot: offscreen frames from the next open on, or a copy of the
+    // frame's pixels after a full redraw.
+    intptr_t snapshot(intptr_t action, void* request) override;
 
     // Milliseconds since an arbitrary start (the kit's clock).
     static uint32_t getTicks();
 
 protected:
     ERect rect{};
+    bool offscreen = false;
     static int32_t knobMode;
 };

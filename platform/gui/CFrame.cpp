@@ -8,7 +8,10 @@ CFrame::CFrame(const CRect& r, void* systemWindow, VSTGUIEditorInterface* editor
       systemWindowHandle(systemWindow) {
     ownerFrame = this;
     backgroundColor = kBlackCColor;
-    backend = createSystemBackend(this, systemWindow, r.width(), r.height());
+    if (editor && editor->drawsOffscreen())
+        backend = createOffscreenBackend(this, r.width(), r.height());
+    else
+        backend = createSystemBackend(this, systemWindow, r.width(), r.height());
 }
 
 CFrame::~CFrame() {

@@ -18,6 +18,8 @@ public:
     // The frame asks to be resized (pixels); true when the host agreed.
     virtual bool requestResize(int32_t /*width*/, int32_t /*height*/) { return false; }
     virtual CFrame* getFrame() const { return frame; }
+    // true: frames of this editor draw into memory whatever window they are given.
+    virtual bool drawsOffscreen() const { return false; }
 
 protected:
     CFrame* frame = nullptr;

@@ -38,6 +38,9 @@ public:
     virtual bool onWheel(float /*distance*/) { return false; }
     // GUI thread. mode: 0 circular, 1 circular relative, 2 linear.
     virtual bool setKnobMode(int32_t /*mode*/) { return false; }
+    // GUI thread. tarvo-host's offscreen snapshot (platform/vst2/EditorSnapshot.h): action
+    // kEditorSnapshotOffscreen or kEditorSnapshotCopy; 0 when not supported.
+    virtual intptr_t snapshot(intptr_t /*action*/, void* /*request*/) { return 0; }
 
 protected:
     AudioEffect* effect;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/vst2/AEffEditor.h"
+#include "platform/vst2/EditorSnapshot.h"
 #include "platform/vst2/HostText.h"
 
 AudioEffectX::AudioEffectX(audioMasterCallback host, int32_t programs, int32_t params)
@@ -85,6 +87,7 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     case effGetVendorVersion:
         return getVendorVersion();
     case effVendorSpecific:
+        if (index == kEditorSnapshotIndex) return getEditor() != nullptr ? getEditor()->snapshot(value, ptr) : 0;
         return vendorSpecific(index, value, ptr, opt);
     case effCanDo:
         if (ptr == nullptr) {

@@ -301,3 +301,15 @@ TEST_F(FruityPanelTest, ImmediateRefreshesBecomeOneFullRefresh) {
     call(effEditIdle);
     EXPECT_FALSE(editor->isFullRefreshPending());
 }
+
+TEST_F(PanelTest, ArrowKeysGoToThePlugInFirst) {
+    ASSERT_TRUE(openEditor());
+    struct Case {
+        unsigned char virt;
+        intptr_t used;
+    };
+    const Case cases[] = {{VKEY_LEFT, 1}, {VKEY_RIGHT, 1}, {VKEY_UP, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(call(effEditKeyDown, 'a', c.virt, nullptr, 0.0f), c.used) << int(c.virt);
+    }
+}

@@ -119,3 +119,26 @@ TEST(ProductControllers, FactoryMapMovesTheFilterEnvelopeParameters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProductControllers, AHostChangeOfAMappedParameterGoesBackAsItsController)
+{
+    producttest::Rig rig;
+    rig.render(64);
+    producttest::RigHost::sent().clear();
+    rig.plugin->setParameter(13, 1.0f);  // "Filter Env-Depth", controller 74 on channel 1
+    rig.render(64);
+    const auto& sent = producttest::RigHost::sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], 0xB0);
+    EXPECT_EQ(sent[0][1], 74);
+    EXPECT_EQ(sent[0][2], 127);
+    // A parameter without an assignment sends nothing.
+    producttest::RigHost::sent().clear();
+    rig.plugin->setParameter(47, 1.0f);  // "Mod Amount 7"
+    rig.render(64);
+    EXPECT_TRUE(producttest::RigHost::sent().empty());
+}
+
+} // namespace

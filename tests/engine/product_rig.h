@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -18,10 +19,31 @@
 
 namespace producttest {
 
+// Answers the version and keeps the MIDI messages the plug-in sends (status, data 1,
+// data 2; cleared by the tests that read them).
 struct RigHost {
-    static intptr_t VSTCALL callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+    static std::vector<std::array<uint8_t, 3>>& sent()
     {
-        return opcode == audioMasterVersion ? 2400 : 0;
+        static std::vector<std::array<uint8_t, 3>> messages;
+        return messages;
+    }
+    static intptr_t VSTCALL callback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float)
+    {
+        if (opcode == audioMasterVersion)
+            return 2400;
+        if (opcode == audioMasterProcessEvents && ptr != nullptr) {
+            const VstEvents* list = static_cast<const VstEvents*>(ptr);
+            for (int32_t i = 0; i < list->numEvents; ++i) {
+                const VstEvent* e = list->events[i];
+                if (e != nullptr && e->type == kVstMidiType) {
+                    const VstMidiEvent* m = reinterpret_cast<const VstMidiEvent*>(e);
+                    sent().push_back({static_cast<uint8_t>(m->midiData[0]), static_cast<uint8_t>(m->midiData[1]),
+                                      static_cast<uint8_t>(m->midiData[2])});
+                }
+            }
+            return 1;
+        }
+        return 0;
     }
 };
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/modules/lfo/LfoRate.h"
 #include "engine/product/Tarvo.h"
 #include "foundation/params/ParaBlock.h"
 #include "foundation/parts/PartTypeCodes.h"
@@ -313,6 +315,42 @@ TEST(ProductGlobalPart, RowsAndDefaults)
     glo.setValue(0, TarvoGlo_c::kModDest, 9);
     glo.getDisplayText(0, TarvoGlo_c::kModDest, text);
     EXPECT_EQ(text, "Main Pitch      ");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProductReactions, MonoLfoRunsTheInstrumentsSharedPhaseAtItsRate)
+{
+    // LFO 1 at 1 Hz, not synchronised to the tempo: with its mono switch on, the
+    // instrument's shared phase 0 advances a quarter cycle in a quarter second; the other
+    // phases stay.
+    Rig rig;
+    TarvoGlo_c& glo = rig.plugin->getGlobalPart();
+    rig.set(38, kLfoTempoOff);  // "LFO 1 Sync" off
+    rig.set(32, 100);           // "LFO 1 Frequency" 1.00 Hz
+    rig.plugin->setParamFromEditor(-1, &glo, 0, TarvoGlo_c::kLfoMono, 1.0f);
+    rig.noteOn(60);
+    rig.render(static_cast<int32_t>(0.25 * rig.rate()));
+    const Instrument_c& ins = rig.plugin->getProductInstrument();
+    EXPECT_NEAR(ins.getSyncPhase(0), 0.25, 0.01);
+    EXPECT_EQ(ins.getSyncPhase(1), 0.0);
+    // A later note's LFO 1 starts at the shared phase: both voices' LFO 1 move together.
+    rig.noteOn(64);
+    rig.render(256);
+    const TarvoTone_c* first = nullptr;
+    const TarvoTone_c* later = nullptr;
+    for (int32_t v = 0; v < Tarvo_c::kVoices; ++v) {
+        const TarvoTone_c& t = rig.plugin->getTarvoVoice(v);
+        if (t.getNote().key == 60)
+            first = &t;
+        if (t.getNote().key == 64)
+            later = &t;
+    }
+    ASSERT_TRUE(first != nullptr && later != nullptr);
+    EXPECT_NEAR(first->getSegment(TarvoTone_c::kSegLfo1).value, later->getSegment(TarvoTone_c::kSegLfo1).value, 0.01f);
+    EXPECT_GT(std::fabs(first->getSegment(TarvoTone_c::kSegLfo1).value), 0.1f);
 }
 
 } // namespace

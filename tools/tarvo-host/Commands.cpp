@@ -21,6 +21,7 @@ const char kUsage[] =
     "  chunk load <plugin> <file>     restore a chunk, then print the info table\n"
     "  fxp save <plugin> <file.fxp>   write the current program as a program file\n"
     "  fxp load <plugin> <file.fxp>   load a program file, then print the info table\n"
+    "  snapshot <plugin> <out.png>    open the editor offscreen and write what it draws\n"
     "\n"
     "options:\n"
     "  --rate HZ             sample rate (default 44100)\n"
@@ -133,6 +134,10 @@ int runCommandLine(const std::vector<std::string>& args) {
     if (command == "bench") {
         if (options.positional.size() != 1) return usage("bench wants one plug-in");
         return commandBench(options);
+    }
+    if (command == "snapshot") {
+        if (options.positional.size() != 2) return usage("snapshot wants a plug-in and an output file");
+        return commandSnapshot(options);
     }
     if (command == "chunk" || command == "fxp") {
         if (options.positional.size() != 2) return usage(command + " " + action + " wants a plug-in and a file");

@@ -18,6 +18,7 @@ int commandRender(const Options& options);
 int commandBench(const Options& options);
 int commandChunk(const std::string& action, const Options& options);
 int commandFxp(const std::string& action, const Options& options);
+int commandSnapshot(const Options& options);
 
 // Loads the plug-in named by path, opens it, sets sample rate and block size, then loads
 // --chunk (when given) and sets every --param. Messages go to stderr.
