@@ -124,7 +124,7 @@ CMenuWithSub::CMenuWithSub(const CRect& size, CControlListenerVs* listener, int3
                            int32_t alignment)
     : CMenuSimple(size, listener, tag, plugin, colour, textFlag, bitmap, bgWhenClick,
                   style & ~kCheckStyle, false, alignment),
-      colour(colour), alignment(alignment), suffixOnly(suffixOnly) {
+      colour(colour), suffixOnly(suffixOnly) {
     rebuild();
 }
 

@@ -99,7 +99,6 @@ private:
     void selectItem(int32_t item);
 
     CColor colour;
-    int32_t alignment;
     bool suffixOnly;
     MenuLayout_c layout;
     std::vector<CSubMenuVs*> subMenus;  // owned by this menu's entries

@@ -198,3 +198,26 @@ TEST_F(PanelTest, FileListMenuFollowsTheProgramList) {
     ASSERT_EQ(menu->getNbEntries(), 1);
     EXPECT_STREQ(menu->getEntry(0), "- - -");
 }
+
+TEST_F(PanelTest, ModDepthDragAcceleratesFromThePress) {
+    ASSERT_TRUE(openEditor());
+    hostSets(43, 0.5f);
+    const float start = hostReads(43);
+    // Rows of slot 2: 523, 46 (one pixel below the layout's 45), 36 x 11; centre y 51.
+    CPoint press(523 + 18, 51);
+    frame()->onMouseDown(press, kLButton);  // a single click waits for a double click
+    EXPECT_EQ(hostReads(43), start);
+    CPoint moved(523 + 18, 51 - 40);
+    frame()->onMouseMoved(moved, kLButton);
+    CPoint up = moved;
+    frame()->onMouseUp(up, 0);
+    EXPECT_NEAR(hostReads(43), start + (2.0f * 40 - 30) / 3000.0f, 0.003f);
+    // A click that is no double click starts a drag once the double-click time is over.
+    hostSets(43, 0.5f);
+    frame()->onMouseDown(press, kLButton);
+    CVSTGUITimer::advanceManualClock(2000);
+    CPoint below(523 + 18, 51 + 10);
+    frame()->onMouseMoved(below, kLButton);
+    frame()->onMouseUp(below, 0);
+    EXPECT_NEAR(hostReads(43), 0.5f - 10.0f / 3000.0f, 0.003f);
+}
