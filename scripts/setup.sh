@@ -15,6 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386
   xvfb xauth
+  python3 dpkg-dev libpng-dev zlib1g-dev
 )
 
 missing=()

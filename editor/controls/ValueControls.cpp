@@ -36,7 +36,7 @@ CMIKnob::CMIKnob(const CRect& size, CControlListenerVs* listener, int32_t tag,
                  float startDegrees, bool singleColumn)
     : CControlVs(size, listener, tag), endless(rotationDegrees >= 359.99f),
       singleColumn(singleColumn), frameCount(frameCount), backgroundBitmap(background),
-      backgroundOffset(size.left, size.top), strip(strip), rotationDegrees(rotationDegrees),
+      backgroundOffset(size.left, size.top), strip(strip),
       inverseRange(knobInverseRange(rotationDegrees)), startAngle(knobStartAngle(startDegrees)) {
     setKind(kKindKnob);
 }

@@ -38,7 +38,6 @@ private:
     CBitmap* backgroundBitmap;
     CPoint backgroundOffset;
     CBitmap* strip;
-    float rotationDegrees;
     float inverseRange;  // 1 / rotation range in radians
     float startAngle;    // radians
 };

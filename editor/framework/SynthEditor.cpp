@@ -194,9 +194,6 @@ void SynthEditor_c::onParameterChanged(int32_t index, bool showNow) {
         return;
     }
     queueChangedParameter(index, showNow);
-    if (index == knobModeTag) {
-        followKnobModeParameter();
-    }
 }
 
 void SynthEditor_c::queueChangedParameter(int32_t index, bool showNow) {
@@ -204,7 +201,9 @@ void SynthEditor_c::queueChangedParameter(int32_t index, bool showNow) {
         return;
     }
     changedParams.queue(index);
-    if (showNow) {
+    // A host may automate from its audio thread inside a counted call: the controls are
+    // GUI objects and their texts allocate, so that change waits for the idle call.
+    if (showNow && !(plugin && plugin->isOnAudioThread())) {
         refreshControl(index, true);
     }
 }
@@ -276,6 +275,9 @@ void SynthEditor_c::refreshControl(int32_t tag, bool updateSets) {
     if (slot.primary) {
         slot.primary->setText(text);
         slot.primary->setValueByTag(tag, value);
+    }
+    if (tag == knobModeTag) {
+        followKnobModeParameter();
     }
 }
 

@@ -17,6 +17,7 @@
 // requestFullRefresh, which come from the thread of the change (the audio thread
 // included) and then touch only the changed-parameter set.
 
+#include <atomic>
 #include <cstdint>
 
 #include "editor/framework/ChangedParamSet.h"
@@ -158,7 +159,7 @@ protected:
     int32_t width = 0;   // pixels of the panel shown
     int32_t height = 0;
     Synth* plugin;
-    bool guiOpen = false;
+    std::atomic<bool> guiOpen{false};  // read by the thread of a reported change
     bool artworkReady = false;
     bool hostEdit = false;
     ControlSlot_c controlTable[kMaxTags];

@@ -215,16 +215,13 @@ void SynthEditor_c::createOnLight(CViewContainer* container, int32_t tag, CCoord
 }
 
 void SynthEditor_c::createPlainFileListMenu(CViewContainer* container, int32_t tag,
-                                            int32_t instrument, const PanelRect& r, bool /*bankList*/,
+                                            int32_t instrument, const PanelRect& r, bool bankList,
                                             const char* placeholder) {
     if (!container || !plugin || r.w <= 0 || r.h <= 0 || tag < 0 || tag >= kMaxTags) {
         return;
     }
-    // The plug-in's bank and program lists are not reachable from here yet: the menu shows
-    // its placeholder until they are.
-    const FolderList_c* list = nullptr;
     CMenuFileList* menu = new (std::nothrow) CMenuFileList(
-        fromXYWH(r.x, r.y, r.w, r.h), this, tag, nullptr, list, instrument, plugin,
+        fromXYWH(r.x, r.y, r.w, r.h), this, tag, nullptr, bankList, instrument, plugin,
         placeholder);
     if (!menu) {
         return;

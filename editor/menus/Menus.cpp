@@ -4,6 +4,7 @@
 
 #include "editor/framework/EditorFonts.h"
 #include "foundation/files/FolderList.h"
+#include "host/programs/PresetFolders.h"
 #include "host/synth/Synth.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
@@ -123,7 +124,7 @@ CMenuWithSub::CMenuWithSub(const CRect& size, CControlListenerVs* listener, int3
                            int32_t alignment)
     : CMenuSimple(size, listener, tag, plugin, colour, textFlag, bitmap, bgWhenClick,
                   style & ~kCheckStyle, false, alignment),
-      colour(colour), alignment(alignment), suffixOnly(suffixOnly) {
+      colour(colour), suffixOnly(suffixOnly) {
     rebuild();
 }
 
@@ -275,10 +276,11 @@ void CMenuECS::draw(CDrawContext* context) {
 // --- CMenuFileList ------------------------------------------------------------------------
 
 CMenuFileList::CMenuFileList(const CRect& size, CControlListenerVs* listener, int32_t tag,
-                             CBitmap* bitmap, const FolderList_c* list, int32_t /*instrument*/,
-                             Synth* plugin, const char* placeholderText)
-    : COptionMenu(size, listener, tag, bitmap, nullptr, kCheckStyle), list(list), plugin(plugin),
-      listenerVs(listener), placeholder(placeholderText ? placeholderText : "") {
+                             CBitmap* bitmap, bool bankList, int32_t instrument, Synth* plugin,
+                             const char* placeholderText)
+    : COptionMenu(size, listener, tag, bitmap, nullptr, kCheckStyle), bankList(bankList),
+      instrument(instrument), plugin(plugin), listenerVs(listener),
+      placeholder(placeholderText ? placeholderText : "") {
     if (placeholder.size() > 79) {
         placeholder.resize(79);
     }
@@ -287,7 +289,16 @@ CMenuFileList::CMenuFileList(const CRect& size, CControlListenerVs* listener, in
     }
 }
 
+const FolderList_c* CMenuFileList::currentList() const {
+    if (!plugin) {
+        return nullptr;
+    }
+    PresetFolders_c& folders = plugin->getPresetFolders();
+    return bankList ? folders.bankList(instrument) : folders.programList(instrument);
+}
+
 void CMenuFileList::refill(int32_t index) {
+    const FolderList_c* list = currentList();
     if (!list || !plugin) {
         return;
     }

@@ -99,7 +99,6 @@ private:
     void selectItem(int32_t item);
 
     CColor colour;
-    int32_t alignment;
     bool suffixOnly;
     MenuLayout_c layout;
     std::vector<CSubMenuVs*> subMenus;  // owned by this menu's entries
@@ -123,15 +122,19 @@ class CMenuFileList : public COptionMenu {
 public:
     static constexpr int32_t kItemsPerColumn = 26;
 
+    // bankList: the instrument's bank list, else its program list (looked up at each
+    // refill, so a re-made list is never read through a stale pointer).
     CMenuFileList(const CRect& size, CControlListenerVs* listener, int32_t tag, CBitmap* bitmap,
-                  const FolderList_c* list, int32_t instrument, Synth* plugin,
-                  const char* placeholder);
+                  bool bankList, int32_t instrument, Synth* plugin, const char* placeholder);
     // The list anew with the entry at index selected.
     void refill(int32_t index);
     CMouseEventResult onMouseDown(CPoint& where, const int32_t& buttons) override;
 
 private:
-    const FolderList_c* list;
+    const FolderList_c* currentList() const;
+
+    bool bankList;
+    int32_t instrument;
     Synth* plugin;
     CControlListenerVs* listenerVs;
     std::string placeholder;

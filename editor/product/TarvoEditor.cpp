@@ -69,10 +69,16 @@ void TarvoEditor_c::onParameterChanged(int32_t index, bool showNow) {
         SynthEditor_c::onParameterChanged(106, showNow);  // second binding of "Spread"
     } else if (index == 64) {
         SynthEditor_c::onParameterChanged(107, showNow);  // the chorus lamp
-    } else if (index >= kFirstDestination && index < kFirstDestination + kMatrixSlots && guiOpen) {
-        updateModAmountRanges();
     }
     SynthEditor_c::onParameterChanged(index, showNow);
+}
+
+void TarvoEditor_c::refreshControl(int32_t tag, bool updateSets) {
+    SynthEditor_c::refreshControl(tag, updateSets);
+    // A matrix destination decides how its amount is shown.
+    if (tag >= kFirstDestination && tag < kFirstDestination + kMatrixSlots) {
+        updateModAmountRanges();
+    }
 }
 
 void TarvoEditor_c::refreshAllControls() {

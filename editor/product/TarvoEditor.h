@@ -31,6 +31,7 @@ public:
     void close() override;
     void onParameterChanged(int32_t index, bool showNow) override;
     void refreshAllControls() override;
+    void refreshControl(int32_t tag, bool updateSets) override;
 
     // The modulation-depth displays show semitones where the slot's destination is a
     // pitch or a matrix depth (GUI thread, while open).

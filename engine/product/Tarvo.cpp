@@ -1,7 +1,5 @@
 #include "engine/product/Tarvo.h"
 
-#include <cmath>
-
 #include "engine/product/ProductEditorFactory.h"
 #include "host/settings/SynGlo.h"
 
@@ -118,14 +116,6 @@ void Tarvo_c::nextSmoothingStep(Instrument_c* ins) {
 }
 
 float Tarvo_c::getMasterTuningOffset() {
-    // "Glo Tune" in tenths of hertz, 4400 = 440.0 Hz: log2(t / 4400) / 4 in single
-    // precision, recomputed only when the setting changes.
-    const int32_t t = synGlo.getValue(0, SynGlo_c::kRowGloTune);
-    if (t != lastTuneValue) {
-        lastTuneValue = t;
-        tuneOffset = t > 0 ? static_cast<float>(std::log(static_cast<float>(t) / 4400.0f) *
-                                                0.36067376022224085)
-                           : 0.0f;
-    }
-    return tuneOffset;
+    // Kept by the settings reactions from "Glo Tune".
+    return getTuningOctaves4();
 }

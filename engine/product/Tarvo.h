@@ -116,6 +116,4 @@ private:
     enum : int32_t { kRowOsc1 = 6, kRowOsc2 = 7, kRowDist = 8, kRowFilter = 9, kRowNoise = 10, kRowRing = 11, kModuleRows = 12 };
     int32_t moduleRows[kModuleRows] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t chorusRow = -1;
-    int32_t lastTuneValue = -1;    // "Glo Tune" of tuneOffset (tenths of Hz)
-    float tuneOffset = 0.0f;       // pitch units
 };

@@ -66,6 +66,21 @@ PathName_c Synth::getPresetLoadPath(int32_t instrument) {
     return out;
 }
 
+void Synth::setGlobalPresetPath(const PathName_c& path) {
+    ParaSet_c* set = synGlo.getParaSet();
+    if (set && !path.empty()) {
+        set->setPath(0, SynGlo_c::kRowMultiLoad, path);
+    }
+}
+
+PathName_c Synth::getGlobalPresetPath() {
+    PathName_c out;
+    if (ParaSet_c* set = synGlo.getParaSet()) {
+        set->getPath(0, SynGlo_c::kRowMultiLoad, out);
+    }
+    return out;
+}
+
 void Synth::selectProgram(int32_t instrument, int32_t program) {
     if (program < 0 || program >= programCount || instrument != currentInstrument) {
         return;

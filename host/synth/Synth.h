@@ -825,6 +825,18 @@ public:
     void selectListEntriesForPath(int32_t instrument, const PathName_c& path);
     void setPresetLoadPath(int32_t instrument, const PathName_c& path);
     PathName_c getPresetLoadPath(int32_t instrument);
+    // The global preset path ("Multi Load" of the plug-in-wide settings); an empty path is
+    // not stored.
+    void setGlobalPresetPath(const PathName_c& path);
+    PathName_c getGlobalPresetPath();
+    // The global program and bank lists: this plug-in never creates them, so these do
+    // nothing (loadProgramFileGlobal answers 0).
+    virtual void selectGlobalProgram(int32_t /*program*/) {}
+    virtual void selectGlobalBank(int32_t /*bank*/) {}
+    virtual void stepGlobalProgram(bool /*up*/) {}
+    virtual int32_t loadProgramFileGlobal(const PathName_c& /*path*/) { return 0; }
+    virtual void loadFirstGlobalProgram(const PathName_c& /*folder*/) {}
+    void selectGlobalListEntriesForPath(const PathName_c& /*path*/) {}
     // The folder of the plug-in's library file (empty when it cannot be found).
     const PathName_c& getBaseFolder();
     // Tests and tools: the folder the bank folders are looked for in.

@@ -73,10 +73,10 @@ void Synth::executeIdleCommand(CmdRecord_c& record) {
         return;
     }
     case kCmdGlobalProgram:
-        // selectGlobalProgram(record.b): arrives with program and bank selection.
+        selectGlobalProgram(record.b);
         return;
     case kCmdGlobalBank:
-        // selectGlobalBank(record.b): arrives with program and bank selection.
+        selectGlobalBank(record.b);
         return;
     case kCmdProgramChange:
         requestProgramChange(record.b);

@@ -6,8 +6,11 @@
 #include "editor/controls/SimpleControls.h"
 #include "editor/controls/ValueControls.h"
 #include "editor/menus/Menus.h"
+#include "foundation/files/FolderList.h"
+#include "host/programs/PresetFolders.h"
 #include "host/synth/Commands.h"
 #include "panel_fixture.h"
+#include "platform/gui/FrameBackend.h"
 
 namespace {
 int32_t queued(Tarvo_c* plugin) { return plugin->getIdleQueue().count(); }
@@ -158,4 +161,63 @@ TEST_F(PanelTest, LampIgnoresClicksAndMenuWheelStopsAtTheEnds) {
     EXPECT_TRUE(menu->onWheel(CPoint(0, 0), -1.0f, 0));
     EXPECT_EQ(menu->getCurrentItem(), last - 1);
     EXPECT_NEAR(hostReads(29), static_cast<float>(last - 1) / static_cast<float>(last), 1e-4);
+}
+
+TEST_F(PanelTest, FileListMenuFollowsTheProgramList) {
+    ASSERT_TRUE(openEditor());
+    FolderList_c* list = plugin->getPresetFolders().programList(0);
+    ASSERT_NE(list, nullptr);
+    list->rescan(false);
+    list->addEntry(PathName_c("Bright Lead.fxp"));
+    auto* menu = static_cast<CMenuFileList*>(editor->getSlot(73).secondary);
+    ASSERT_NE(menu, nullptr);
+    menu->refill(5);  // one entry, index beyond it: stays empty
+    EXPECT_EQ(menu->getNbEntries(), 0);
+    menu->refill(0);
+    ASSERT_EQ(menu->getNbEntries(), 1);
+    EXPECT_STREQ(menu->getEntry(0), "Bright Lead");
+    // Choosing the only entry sends nothing.
+    const float before = plugin->getParamNormalised(73);
+    setOffscreenMenuScript([](COptionMenu* m, MenuChoice& choice) {
+        choice.menu = m;
+        choice.index = 0;
+        return true;
+    });
+    click(298 + 20, 246 + 5);
+    setOffscreenMenuScript(nullptr);
+    EXPECT_EQ(plugin->getParamNormalised(73), before);
+
+    list->addEntry(PathName_c(".fxp"));
+    menu->refill(1);
+    ASSERT_EQ(menu->getNbEntries(), 2);
+    EXPECT_EQ(menu->getCurrent(), 1);
+    EXPECT_STREQ(menu->getEntry(1), "unknown");
+    // Without entries the placeholder is the one entry.
+    list->rescan(false);
+    menu->refill(0);
+    ASSERT_EQ(menu->getNbEntries(), 1);
+    EXPECT_STREQ(menu->getEntry(0), "- - -");
+}
+
+TEST_F(PanelTest, ModDepthDragAcceleratesFromThePress) {
+    ASSERT_TRUE(openEditor());
+    hostSets(43, 0.5f);
+    const float start = hostReads(43);
+    // Rows of slot 2: 523, 46 (one pixel below the layout's 45), 36 x 11; centre y 51.
+    CPoint press(523 + 18, 51);
+    frame()->onMouseDown(press, kLButton);  // a single click waits for a double click
+    EXPECT_EQ(hostReads(43), start);
+    CPoint moved(523 + 18, 51 - 40);
+    frame()->onMouseMoved(moved, kLButton);
+    CPoint up = moved;
+    frame()->onMouseUp(up, 0);
+    EXPECT_NEAR(hostReads(43), start + (2.0f * 40 - 30) / 3000.0f, 0.003f);
+    // A click that is no double click starts a drag once the double-click time is over.
+    hostSets(43, 0.5f);
+    frame()->onMouseDown(press, kLButton);
+    CVSTGUITimer::advanceManualClock(2000);
+    CPoint below(523 + 18, 51 + 10);
+    frame()->onMouseMoved(below, kLButton);
+    frame()->onMouseUp(below, 0);
+    EXPECT_NEAR(hostReads(43), 0.5f - 10.0f / 3000.0f, 0.003f);
 }

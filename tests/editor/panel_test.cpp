@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "editor/controls/ValueControls.h"
 #include "editor/framework/BitmapTable.h"
@@ -300,4 +302,40 @@ TEST_F(FruityPanelTest, ImmediateRefreshesBecomeOneFullRefresh) {
     EXPECT_FALSE(editor->isFullRefreshPending());
     call(effEditIdle);
     EXPECT_FALSE(editor->isFullRefreshPending());
+}
+
+TEST_F(PanelTest, ArrowKeysGoToThePlugInFirst) {
+    ASSERT_TRUE(openEditor());
+    struct Case {
+        unsigned char virt;
+        intptr_t used;
+    };
+    const Case cases[] = {{VKEY_LEFT, 1}, {VKEY_RIGHT, 1}, {VKEY_UP, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(call(effEditKeyDown, 'a', c.virt, nullptr, 0.0f), c.used) << int(c.virt);
+    }
+}
+
+// Changes reported on another thread (as the audio thread does) only touch the waiting set;
+// the idle calls on this thread show them.
+TEST_F(PanelTest, ChangesFromAnotherThreadAreShownByIdle) {
+    ASSERT_TRUE(openEditor());
+    plugin->setEditorNotification(false);
+    hostSets(11, 0.2f);
+    hostSets(12, 0.7f);
+    plugin->setEditorNotification(true);
+    std::atomic<bool> done{false};
+    std::thread reporter([&] {
+        for (int32_t i = 0; i < 5000; ++i) {
+            editor->onParameterChanged(11 + (i % 2), false);
+        }
+        done.store(true);
+    });
+    while (!done.load()) {
+        call(effEditIdle);
+    }
+    reporter.join();
+    call(effEditIdle);
+    EXPECT_NEAR(primary(11)->getShownValue(), hostReads(11), 1e-6);
+    EXPECT_NEAR(primary(12)->getShownValue(), hostReads(12), 1e-6);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "host/settings/SynGlo.h"
 #include "host/synth/AudioGlobals.h"
 #include "tests/engine/product_rig.h"
 
@@ -77,6 +78,22 @@ TEST(ProductPitchBend, FullBendUpRaisesByTheBendRange)
     rig.renderSeconds(1.0);
     const size_t from = static_cast<size_t>(0.7 * rig.rate());
     const double expected = 440.0 * pitchFactor(2.0);
+    EXPECT_NEAR(frequencyOf(rig.left, from, rig.left.size(), rig.rate()), expected, expected * 0.0005);
+}
+
+TEST(ProductPitchTuning, GlobalTuningMovesEveryNote)
+{
+    // "Glo Tune" 466.2 Hz: one semitone up.
+    Rig rig;
+    rig.plainSine();
+    SynGlo_c& glo = rig.plugin->getSynGlo();
+    glo.setValue(0, SynGlo_c::kRowGloTune, 4662);
+    rig.plugin->onSettingChanged(0, &glo, SynGlo_c::kRowGloTune);
+    rig.noteOn(69);
+    rig.renderSeconds(0.4);
+    const double semitone = std::log(4662.0 / 4400.0) / std::log(2.0) * 12.0;
+    const double expected = 440.0 * pitchFactor(semitone);
+    const size_t from = static_cast<size_t>(0.1 * rig.rate());
     EXPECT_NEAR(frequencyOf(rig.left, from, rig.left.size(), rig.rate()), expected, expected * 0.0005);
 }
 

@@ -23,6 +23,9 @@ int commandSnapshot(const Options& o) {
     }
     ERect* rect = nullptr;
     plugin.dispatch(effEditGetRect, 0, 0, &rect);
+    // The rectangle belongs to the editor: keep its size, not the pointer.
+    const int rectWidth = rect ? rect->right - rect->left : -1;
+    const int rectHeight = rect ? rect->bottom - rect->top : -1;
     if (plugin.dispatch(effVendorSpecific, kEditorSnapshotIndex, kEditorSnapshotOffscreen) != 1) {
         reportError("the plug-in's editor cannot draw offscreen");
         plugin.close();
@@ -57,7 +60,7 @@ int commandSnapshot(const Options& o) {
         return 1;
     }
     std::printf("snapshot: %d x %d pixels", request.width, request.height);
-    if (rect) std::printf(" (editor rectangle %d x %d)", rect->right - rect->left, rect->bottom - rect->top);
+    if (rectWidth >= 0) std::printf(" (editor rectangle %d x %d)", rectWidth, rectHeight);
     std::printf(" written to %s\n", o.positional[1].c_str());
     return 0;
 }

@@ -127,6 +127,30 @@ void render(CopyState& st, const Controls& c, const TableLookup& lookup, float* 
         const float g = 1.0f / (2.0f - u);
         const float h = 512.0f * u;
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        // The common step: the phase runs forward from 0..1024, so it never needs the wrap
+        // from below, and the warp's factors are widened to double once. The same
+        // operations on the same values as readTable: the same samples, fewer instructions.
+        if (M != kFrequencyModulated && !Sync && step >= 0.0 && phase >= 0.0) {
+            const double ed = e;
+            const double gd = g;
+            const double hd = h;
+            for (int32_t i = i0; i < end; ++i) {
+                if (phase > 1024.0)
+                    phase -= 1024.0;
+                const double pos = phase < hd ? phase * ed : (phase - hd) * gd + 512.0;
+                const int32_t j = static_cast<int32_t>(pos);
+                const float f = static_cast<float>(pos - j);
+                const float ta = table[j & kTableMask].load(std::memory_order_relaxed);
+                const float tb = table[(j + 1) & kTableMask].load(std::memory_order_relaxed);
+                const float s = (1.0f - f) * ta + f * tb;
+                if (M == kAmplitudeModulated)
+                    out[i] += s * in[i] * a;
+                else
+                    out[i] += s * a;
+                phase += step;
+            }
+            continue;
+        }
         for (int32_t i = i0; i < end; ++i) {
             if (Sync && M == kPlain && phase > 1024.0 && syncBits != nullptr)
                 syncBits[i >> 5] |= 1u << (i & 31);

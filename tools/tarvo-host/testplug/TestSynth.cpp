@@ -1,12 +1,16 @@
 // A tiny instrument for testing tarvo-host and the VST layer: one sine voice that follows the
 // last note played, two parameters, two programs, and its state as a chunk.
-// Setting TARVO_TESTPLUG_NULL in the environment makes the entry point return null.
+// Setting TARVO_TESTPLUG_NULL in the environment makes the entry point return null;
+// TARVO_TESTPLUG_EDITOR gives it a small editor (a panel with one knob from the artwork).
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CMovieBitmap.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "platform/vst2/HostText.h"
 
@@ -15,6 +19,32 @@ namespace {
 constexpr int kParams = 2;    // 0 gain, 1 pitch offset
 constexpr int kPrograms = 2;
 constexpr int kMaxEvents = 256;
+
+// GUI thread. 120 x 60 pixels: a dark panel, and a knob from column 0 of the knob strip
+// showing parameter 0.
+class TestEditor : public AEffGUIEditor {
+public:
+    explicit TestEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
+        rect.right = 120;
+        rect.bottom = 60;
+    }
+    bool open(void* window) override {
+        AEffGUIEditor::open(window);
+        frame = new CFrame(CRect(0, 0, 120, 60), window, this);
+        frame->setBackgroundColor(MakeCColor(30, 40, 60));
+        CBitmap* strip = new CBitmap(5);
+        auto* knob = new CMovieBitmap(CRect(10, 10, 35, 35), nullptr, 0, 11, strip);
+        strip->forget();
+        knob->setValue(effect->getParameter(0));
+        frame->addView(knob);
+        return true;
+    }
+    void close() override {
+        if (frame) frame->forget();
+        frame = nullptr;
+        AEffGUIEditor::close();
+    }
+};
 
 struct Program {
     float values[kParams];
@@ -32,6 +62,7 @@ public:
         programsAreChunks();
         programs[0] = {{0.5f, 0.5f}, "Sine A"};
         programs[1] = {{0.8f, 0.75f}, "Sine B"};
+        if (std::getenv("TARVO_TESTPLUG_EDITOR") != nullptr) setEditor(new TestEditor(this));
     }
 
     // GUI thread.

@@ -1,0 +1,126 @@
+// The whole plug-in through its entry function, as a host drives it:
+//   - benchProductOpen: entry function, effOpen (wave tables included), sample rate, block
+//     size and effClose, per iteration;
+//   - benchProductBlock/<frames>: one host block of 16 voices with the filter on LP24 and
+//     the chorus on, the chord struck again every second of audio (the previous one
+//     released just before), at 44.1 kHz. "rtf" is the real-time factor: seconds of audio
+//     per second of processing.
+// scripts/bench.sh times the same workload through tarvo-host and sets it beside amsynth.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/product/EntryPoint.h"
+#include "platform/vst2/AEffect.h"
+#include "platform/vst2/VstEvents.h"
+
+namespace {
+
+constexpr float kRate = 44100.0f;
+constexpr int32_t kVoices = 16;
+constexpr int32_t kFilterTypeRecord = 10; // "Filter Type": 0.25 is LP24
+constexpr int32_t kChorusWetRecord = 64;  // "Chorus Wet": 0.6 is 60 %
+
+intptr_t VSTCALL benchHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+intptr_t call(AEffect* e, int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+              float opt = 0.0f)
+{
+    return e->dispatcher(e, opcode, index, value, ptr, opt);
+}
+
+AEffect* openPlugin(int32_t block)
+{
+    AEffect* e = tarvoPluginMain(&benchHost);
+    if (e == nullptr)
+        return nullptr;
+    call(e, effOpen);
+    call(e, effSetSampleRate, 0, 0, nullptr, kRate);
+    call(e, effSetBlockSize, 0, block);
+    return e;
+}
+
+// The chord's notes: four octaves from C2, a fifth apart, folded back (as tarvo-host bench).
+uint8_t chordNote(int32_t v)
+{
+    return static_cast<uint8_t>(36 + (v * 7) % 48);
+}
+
+// Releases the previous chord (when there is one) and strikes it again, at frame 0.
+void strike(AEffect* e, bool release)
+{
+    VstMidiEvent m[2 * kVoices] = {};
+    int32_t count = 0;
+    for (int32_t v = 0; v < kVoices; ++v) {
+        if (release)
+            m[count++].midiData[0] = static_cast<char>(0x80);
+        m[count++].midiData[0] = static_cast<char>(0x90);
+        for (int32_t i = count - (release ? 2 : 1); i < count; ++i) {
+            m[i].type = kVstMidiType;
+            m[i].byteSize = sizeof(VstMidiEvent);
+            m[i].midiData[1] = static_cast<char>(chordNote(v));
+            m[i].midiData[2] = static_cast<char>(m[i].midiData[0] == static_cast<char>(0x80) ? 64 : 100);
+        }
+    }
+    // A VstEvents header with room for every pointer.
+    std::vector<unsigned char> storage(sizeof(VstEvents) + static_cast<size_t>(count) * sizeof(VstEvent*));
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = count;
+    for (int32_t i = 0; i < count; ++i)
+        list->events[i] = reinterpret_cast<VstEvent*>(&m[i]);
+    call(e, effProcessEvents, 0, 0, list);
+}
+
+void benchProductOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        AEffect* e = openPlugin(512);
+        if (e == nullptr) {
+            state.SkipWithError("the entry function made no plug-in");
+            return;
+        }
+        call(e, effClose);
+    }
+}
+BENCHMARK(benchProductOpen)->Unit(benchmark::kMillisecond);
+
+void benchProductBlock(benchmark::State& state)
+{
+    const auto block = static_cast<int32_t>(state.range(0));
+    AEffect* e = openPlugin(block);
+    if (e == nullptr) {
+        state.SkipWithError("the entry function made no plug-in");
+        return;
+    }
+    e->setParameter(e, kFilterTypeRecord, 0.25f);
+    e->setParameter(e, kChorusWetRecord, 0.6f);
+    call(e, effMainsChanged, 0, 1);
+    call(e, effStartProcess);
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+    float* outs[2] = {left.data(), right.data()};
+    const int64_t second = static_cast<int64_t>(kRate);
+    int64_t frame = 0;
+    bool struck = false;
+    for (auto _ : state) {
+        // A strike at the first block of every second of audio.
+        if (frame / second != (frame - block) / second || !struck) {
+            strike(e, struck);
+            struck = true;
+        }
+        e->processReplacing(e, nullptr, outs, block);
+        benchmark::DoNotOptimize(left.data());
+        frame += block;
+    }
+    call(e, effStopProcess);
+    call(e, effMainsChanged, 0, 0);
+    call(e, effClose);
+    state.counters["rtf"] = benchmark::Counter(static_cast<double>(block) / kRate,
+                                               benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(benchProductBlock)->Arg(64)->Arg(512);
+
+} // namespace
