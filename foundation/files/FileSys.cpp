@@ -24,6 +24,37 @@ bool passesFile(const FindData_c& data, const PatternList_c& patterns)
     return !isDotEntry(data.name) && FileSys_c::hasExtension(patterns, PathName_c(data.name));
 }
 
+// Starts a search of the folder at its first entry that accept() takes; kNoSearch (and the
+// search closed) when there is none.
+template <typename Accept>
+SearchHandle firstAccepted(const PathName_c& folder, FindData_c& data, Accept accept)
+{
+    if (folder.empty())
+        return kNoSearch;
+    const SearchHandle h = filesys_native::findFirst(folder.text(), data);
+    if (h == kNoSearch)
+        return kNoSearch;
+    do {
+        if (accept(data))
+            return h;
+    } while (filesys_native::findNext(h, data));
+    filesys_native::findClose(h);
+    return kNoSearch;
+}
+
+// 0 at the search's next entry that accept() takes; -1 (and the search closed) at the end.
+template <typename Accept>
+int32_t nextAccepted(SearchHandle handle, FindData_c& data, Accept accept)
+{
+    if (handle == kNoSearch)
+        return -1;
+    while (filesys_native::findNext(handle, data))
+        if (accept(data))
+            return 0;
+    filesys_native::findClose(handle);
+    return -1;
+}
+
 }  // namespace
 
 bool FileSys_c::open(const PathName_c& path, bool read, bool binary)
@@ -97,28 +128,12 @@ bool FileSys_c::isSubfolder(const FindData_c& data)
 
 SearchHandle FileSys_c::firstSubfolder(const PathName_c& folder, FindData_c& data)
 {
-    if (folder.empty())
-        return kNoSearch;
-    const SearchHandle h = filesys_native::findFirst(folder.text(), data);
-    if (h == kNoSearch)
-        return kNoSearch;
-    do {
-        if (isSubfolder(data))
-            return h;
-    } while (filesys_native::findNext(h, data));
-    filesys_native::findClose(h);
-    return kNoSearch;
+    return firstAccepted(folder, data, isSubfolder);
 }
 
 int32_t FileSys_c::nextSubfolder(SearchHandle handle, FindData_c& data)
 {
-    if (handle == kNoSearch)
-        return -1;
-    while (filesys_native::findNext(handle, data))
-        if (isSubfolder(data))
-            return 0;
-    filesys_native::findClose(handle);
-    return -1;
+    return nextAccepted(handle, data, isSubfolder);
 }
 
 bool FileSys_c::hasExtension(const PatternList_c& patterns, const PathName_c& path)
@@ -137,28 +152,14 @@ bool FileSys_c::hasExtension(const PatternList_c& patterns, const PathName_c& pa
 SearchHandle FileSys_c::firstFile(const PathName_c& folder, FindData_c& data,
                                   const PatternList_c& patterns)
 {
-    if (folder.empty())
-        return kNoSearch;
-    const SearchHandle h = filesys_native::findFirst(folder.text(), data);
-    if (h == kNoSearch)
-        return kNoSearch;
-    do {
-        if (passesFile(data, patterns))
-            return h;
-    } while (filesys_native::findNext(h, data));
-    filesys_native::findClose(h);
-    return kNoSearch;
+    return firstAccepted(folder, data,
+                         [&patterns](const FindData_c& d) { return passesFile(d, patterns); });
 }
 
 int32_t FileSys_c::nextFile(SearchHandle handle, FindData_c& data, const PatternList_c& patterns)
 {
-    if (handle == kNoSearch)
-        return -1;
-    while (filesys_native::findNext(handle, data))
-        if (passesFile(data, patterns))
-            return 0;
-    filesys_native::findClose(handle);
-    return -1;
+    return nextAccepted(handle, data,
+                        [&patterns](const FindData_c& d) { return passesFile(d, patterns); });
 }
 
 void FileSys_c::closeSearch(SearchHandle handle)

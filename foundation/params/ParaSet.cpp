@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/text/StringUtil.h"
+
 ParaSet_c::ParaSet_c(int32_t code, int32_t sets, int32_t perSet)
     : typeCode(code), paramsPerSet(perSet > 0 ? perSet : 0), numSets(sets > 0 ? sets : 0)
 {
@@ -260,12 +262,7 @@ std::string ParaSet_c::getLabel(int32_t set, int32_t param) const
 
 void ParaSet_c::getLabel(int32_t set, int32_t param, char* out, int capacity) const
 {
-    if (out == nullptr || capacity <= 0)
-        return;
-    const std::string s = getLabel(set, param);
-    const size_t n = s.size() < static_cast<size_t>(capacity - 1) ? s.size() : static_cast<size_t>(capacity - 1);
-    std::memcpy(out, s.data(), n);
-    out[n] = '\0';
+    strCopyInto(getLabel(set, param), out, capacity);
 }
 
 std::string ParaSet_c::getName(int32_t set, int32_t param) const
@@ -278,12 +275,7 @@ std::string ParaSet_c::getName(int32_t set, int32_t param) const
 
 void ParaSet_c::getName(int32_t set, int32_t param, char* out, int capacity) const
 {
-    if (out == nullptr || capacity <= 0)
-        return;
-    const std::string s = getName(set, param);
-    const size_t n = s.size() < static_cast<size_t>(capacity - 1) ? s.size() : static_cast<size_t>(capacity - 1);
-    std::memcpy(out, s.data(), n);
-    out[n] = '\0';
+    strCopyInto(getName(set, param), out, capacity);
 }
 
 void ParaSet_c::getDisplayText(int32_t set, int32_t param, std::string& out) const

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/params/SafeDiv.h"
+#include "foundation/text/StringUtil.h"
 
 namespace {
 
@@ -472,12 +473,7 @@ std::string Parameter_c::getItemText() const
 
 void Parameter_c::getItemText(char* buffer, int capacity) const
 {
-    if (buffer == nullptr || capacity <= 0)
-        return;
-    const std::string s = getItemText();
-    const size_t n = std::min(s.size(), static_cast<size_t>(capacity - 1));
-    std::memcpy(buffer, s.data(), n);
-    buffer[n] = '\0';
+    strCopyInto(getItemText(), buffer, capacity);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,12 +506,7 @@ std::string Parameter_c::getText() const
 
 void Parameter_c::getText(char* buffer, int capacity) const
 {
-    if (buffer == nullptr || capacity <= 0)
-        return;
-    const std::string s = getText();
-    const size_t n = std::min(s.size(), static_cast<size_t>(capacity - 1));
-    std::memcpy(buffer, s.data(), n);
-    buffer[n] = '\0';
+    strCopyInto(getText(), buffer, capacity);
 }
 
 float Parameter_c::getArrayEntry(int i) const

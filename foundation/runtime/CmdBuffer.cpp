@@ -218,6 +218,25 @@ bool CmdBuffer_c::applyPush(const CmdRecord_c& record, int32_t mode) {
     }
 }
 
+void CmdBuffer_c::flushDeferred() {
+    // The holder may have released before our operation was published: apply it ourselves.
+    if (tryAcquire()) {
+        applyPending();
+        releaseAndFlush();
+    }
+}
+
+bool CmdBuffer_c::acquireOrDefer(const CmdRecord_c& record, int32_t op) {
+    if (tryAcquire())
+        return true;
+    if (enqueuePending(record, op)) {
+        flushDeferred();
+        return false;
+    }
+    acquireWaiting(); // inbox full: the guard is the only way left
+    return true;
+}
+
 // ---- public operations -----------------------------------------------------------------
 
 bool CmdBuffer_c::push(const CmdRecord_c* record, int32_t mode) {
@@ -239,11 +258,7 @@ bool CmdBuffer_c::push(const CmdRecord_c* record, int32_t mode) {
         drop(*record);
         return false;
     }
-    // The holder may have released before our record was published: apply it ourselves.
-    if (tryAcquire()) {
-        applyPending();
-        releaseAndFlush();
-    }
+    flushDeferred();
     return true;
 }
 
@@ -276,16 +291,8 @@ bool CmdBuffer_c::contains(const CmdRecord_c* record) {
 void CmdBuffer_c::removeEqual(const CmdRecord_c* record) {
     if (records_ == nullptr || record == nullptr)
         return;
-    if (!tryAcquire()) {
-        if (enqueuePending(*record, kOpRemoveEqual)) {
-            if (tryAcquire()) {
-                applyPending();
-                releaseAndFlush();
-            }
-            return;
-        }
-        acquireWaiting(); // inbox full: the guard is the only way left
-    }
+    if (!acquireOrDefer(*record, kOpRemoveEqual))
+        return;
     applyPending();
     removeEqualLocked(*record, nullptr);
     releaseAndFlush();
@@ -296,16 +303,8 @@ void CmdBuffer_c::cancelCode(uint8_t code) {
         return;
     CmdRecord_c probe;
     probe.code = code;
-    if (!tryAcquire()) {
-        if (enqueuePending(probe, kOpCancelCode)) {
-            if (tryAcquire()) {
-                applyPending();
-                releaseAndFlush();
-            }
-            return;
-        }
-        acquireWaiting(); // inbox full: the guard is the only way left
-    }
+    if (!acquireOrDefer(probe, kOpCancelCode))
+        return;
     applyPending();
     cancelCodeLocked(code);
     releaseAndFlush();

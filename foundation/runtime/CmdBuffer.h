@@ -108,6 +108,12 @@ private:
     bool pendingReady() const;
     bool enqueuePending(const CmdRecord_c& record, int32_t op);
     void applyPending();
+    // After a deferral: takes the guard if it is free and applies the inbox.
+    void flushDeferred();
+    // True: the guard is held and the caller works on the ring, then releases it. False:
+    // the operation waits in the inbox and nothing more is to be done. A full inbox leaves
+    // only the guard, so then it waits for it.
+    bool acquireOrDefer(const CmdRecord_c& record, int32_t op);
     bool applyPush(const CmdRecord_c& record, int32_t mode);
     bool appendLocked(const CmdRecord_c& record);
     bool containsLocked(const CmdRecord_c& record) const;

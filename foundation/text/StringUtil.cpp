@@ -85,3 +85,12 @@ void strSplit(const std::string& text, std::vector<std::string>& parts, char del
             parts.push_back(text.substr(begin, i - begin));
     }
 }
+
+void strCopyInto(const std::string& text, char* out, int capacity) {
+    if (out == nullptr || capacity <= 0)
+        return;
+    const size_t room = static_cast<size_t>(capacity - 1);
+    const size_t n = text.size() < room ? text.size() : room;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}

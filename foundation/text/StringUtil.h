@@ -26,5 +26,8 @@ std::string strLeft(const std::string& text, size_t n);
 // Negative, 0 or positive; bytes compared unsigned, then the shorter text is smaller.
 // Case-insensitive compares ASCII-lower-cased copies.
 int strCompare(const std::string& a, const std::string& b, bool caseSensitive);
+// Copies text into out, cut to capacity - 1 bytes and terminated; nothing when out is null
+// or capacity is not positive.
+void strCopyInto(const std::string& text, char* out, int capacity);
 // Clears parts, then appends the non-empty runs between delimiters, in order.
 void strSplit(const std::string& text, std::vector<std::string>& parts, char delimiter);

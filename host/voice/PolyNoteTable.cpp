@@ -394,22 +394,21 @@ int32_t PolyNoteTable_c::noteOff(int32_t ownerIndex, NoteC_c note) {
     return -1;
 }
 
-VoiceEntry_c* PolyNoteTable_c::freeVoice(int32_t i) {
+VoiceEntry_c* PolyNoteTable_c::endVoice(int32_t i, int32_t newState) {
     if (!entries || capacity <= 0) {
         return nullptr;
     }
     i = clampIndex(i);
-    setVoiceState(i, kVoiceFree, nullptr);
+    setVoiceState(i, newState, nullptr);
     return &entries[i];
 }
 
+VoiceEntry_c* PolyNoteTable_c::freeVoice(int32_t i) {
+    return endVoice(i, kVoiceFree);
+}
+
 VoiceEntry_c* PolyNoteTable_c::chokeVoice(int32_t i) {
-    if (!entries || capacity <= 0) {
-        return nullptr;
-    }
-    i = clampIndex(i);
-    setVoiceState(i, kVoiceChoked, nullptr);
-    return &entries[i];
+    return endVoice(i, kVoiceChoked);
 }
 
 int32_t PolyNoteTable_c::stealVoices(int32_t ownerIndex, int32_t count) {

@@ -77,6 +77,8 @@ public:
 
 private:
     int32_t clampIndex(int32_t i) const;
+    // Puts voice i (clamped) into newState without an owner; null without entries.
+    VoiceEntry_c* endVoice(int32_t i, int32_t newState);
     void clampOwner(Instrument_c* owner) const;
     int32_t scanFrom(int32_t ownerIndex, int32_t* note);
 

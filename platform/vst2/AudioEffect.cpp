@@ -17,6 +17,21 @@ bool isCount32(intptr_t value) {
 // The functions in the effect record. They find the object, refuse what cannot be passed on,
 // and keep every exception inside the plug-in.
 class AudioEffectEntry {
+    // Audio thread: passes a processing call on, unless there is no object, no output array
+    // or no frames.
+    template <typename Sample>
+    static void runProcessing(AEffect* e, Sample** inputs, Sample** outputs, int32_t frames,
+                              void (AudioEffect::*call)(Sample**, Sample**, int32_t)) {
+        AudioEffect* self = AudioEffect::fromAeffect(e);
+        if (self == nullptr || outputs == nullptr || frames <= 0) {
+            return;
+        }
+        try {
+            (self->*call)(inputs, outputs, frames);
+        } catch (...) {
+        }
+    }
+
 public:
     // Thread: as the host calls it (mostly GUI thread; see AudioEffect.h).
     static intptr_t VSTCALL dispatch(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -47,38 +62,17 @@ public:
 
     // Audio thread.
     static void VSTCALL process(AEffect* e, float** inputs, float** outputs, int32_t frames) {
-        AudioEffect* self = AudioEffect::fromAeffect(e);
-        if (self == nullptr || outputs == nullptr || frames <= 0) {
-            return;
-        }
-        try {
-            self->process(inputs, outputs, frames);
-        } catch (...) {
-        }
+        runProcessing(e, inputs, outputs, frames, &AudioEffect::process);
     }
 
     // Audio thread.
     static void VSTCALL processReplacing(AEffect* e, float** inputs, float** outputs, int32_t frames) {
-        AudioEffect* self = AudioEffect::fromAeffect(e);
-        if (self == nullptr || outputs == nullptr || frames <= 0) {
-            return;
-        }
-        try {
-            self->processReplacing(inputs, outputs, frames);
-        } catch (...) {
-        }
+        runProcessing(e, inputs, outputs, frames, &AudioEffect::processReplacing);
     }
 
     // Audio thread.
     static void VSTCALL processDoubleReplacing(AEffect* e, double** inputs, double** outputs, int32_t frames) {
-        AudioEffect* self = AudioEffect::fromAeffect(e);
-        if (self == nullptr || outputs == nullptr || frames <= 0) {
-            return;
-        }
-        try {
-            self->processDoubleReplacing(inputs, outputs, frames);
-        } catch (...) {
-        }
+        runProcessing(e, inputs, outputs, frames, &AudioEffect::processDoubleReplacing);
     }
 
     // Audio or GUI thread.

@@ -185,9 +185,16 @@ int32_t AudioEffectX::canHostDo(const char* text) {
 
 namespace {
 
-// The host wrote a text into a generous zeroed scratch buffer; the caller gets at most
-// kMaxVendorStrLen bytes of it.
-bool takeHostText(intptr_t answer, char* scratch, char* out) {
+// ask(scratch) lets the host write a text into a generous zeroed scratch buffer; out gets at
+// most kMaxVendorStrLen bytes of it.
+template <typename Ask>
+bool askHostText(Ask ask, char* out) {
+    if (out == nullptr) {
+        return false;
+    }
+    char scratch[AudioEffect::kTextScratchSize];
+    std::memset(scratch, 0, sizeof(scratch));
+    const intptr_t answer = ask(scratch);
     scratch[AudioEffect::kTextScratchSize - 1] = '\0';
     vst2::copyText(out, scratch, vst2::kMaxVendorStrLen);
     return answer != 0;
@@ -196,23 +203,11 @@ bool takeHostText(intptr_t answer, char* scratch, char* out) {
 }  // namespace
 
 bool AudioEffectX::getHostVendorString(char* text) {
-    if (text == nullptr) {
-        return false;
-    }
-    char scratch[kTextScratchSize];
-    std::memset(scratch, 0, sizeof(scratch));
-    intptr_t answer = callHost(audioMasterGetVendorString, 0, 0, scratch);
-    return takeHostText(answer, scratch, text);
+    return askHostText([this](char* s) { return callHost(audioMasterGetVendorString, 0, 0, s); }, text);
 }
 
 bool AudioEffectX::getHostProductString(char* text) {
-    if (text == nullptr) {
-        return false;
-    }
-    char scratch[kTextScratchSize];
-    std::memset(scratch, 0, sizeof(scratch));
-    intptr_t answer = callHost(audioMasterGetProductString, 0, 0, scratch);
-    return takeHostText(answer, scratch, text);
+    return askHostText([this](char* s) { return callHost(audioMasterGetProductString, 0, 0, s); }, text);
 }
 
 int32_t AudioEffectX::getHostVendorVersion() {

@@ -67,6 +67,14 @@ double centre(const std::vector<float>& x, size_t from)
     return w > 0 ? s / w : -1;
 }
 
+// Only the wet taps sound: wetA and wetB as given, no dry signal.
+void wetOnly(ChorusCore_c& c, float wetA, float wetB)
+{
+    c.wetA = wetA;
+    c.wetB = wetB;
+    c.dryGain = 0.0f;
+}
+
 TEST(ChorusCore, RingHoldsTheLongestTapAtEverySampleRate)
 {
     struct Case {
@@ -128,9 +136,7 @@ TEST_F(ChorusImpulse, DelayIsTheBaseDelayPlusOneControlStep)
     ASSERT_TRUE(c.allocate(44100.0));
     c.setDelay(1.0f, 0.3f, 44100.0f);
     c.setMix(1.0f, false, 1.0f, 0.0f);
-    c.wetA = 1.0f;
-    c.wetB = 0.0f;
-    c.dryGain = 0.0f;
+    wetOnly(c, 1.0f, 0.0f);
     StillLfos lfo(0.0f);
     Render r = run(c, lfo, impulse(8192), false);
     // 44.1 samples of delay, 8 of step lag: split between 52 and 53 after the impulse.
@@ -145,9 +151,7 @@ TEST_F(ChorusImpulse, LeftAndRightTapsMoveApartWithTheLfo)
     ChorusCore_c c;
     ASSERT_TRUE(c.allocate(44100.0));
     c.setDelay(3.0f, 0.3f, 44100.0f);
-    c.wetA = 1.0f;
-    c.wetB = 0.0f;
-    c.dryGain = 0.0f;
+    wetOnly(c, 1.0f, 0.0f);
     StillLfos lfo(0.5f);
     Render r = run(c, lfo, impulse(8192), false);
     double d = 3.0 * 44.1;
@@ -162,9 +166,7 @@ TEST_F(ChorusImpulse, LargeSpreadNeverReadsAheadOfTheWritePosition)
     ASSERT_TRUE(c.allocate(44100.0));
     c.setDelay(6.0f, 0.9f, 44100.0f);
     ASSERT_LT(c.spreadDown, 0.0f);
-    c.wetA = 0.0f;
-    c.wetB = 1.0f; // left = tap 2 + tap 4
-    c.dryGain = 0.0f;
+    wetOnly(c, 0.0f, 1.0f); // left = tap 2 + tap 4
     StillLfos lfo(0.0f, 0.0f, 0.0f);
     Render r = run(c, lfo, impulse(6000 + 4 * 1024), true);
     // Tap 4 is held at the write position: out after the step lag.
@@ -182,9 +184,7 @@ TEST_F(ChorusImpulse, LongestFourTapDelayFitsTheRingAt48k)
     ChorusCore_c c;
     ASSERT_TRUE(c.allocate(48000.0));
     c.setDelay(6.0f, 0.9f, 48000.0f);
-    c.wetA = 1.0f; // left = tap 1 + tap 3
-    c.wetB = 0.0f;
-    c.dryGain = 0.0f;
+    wetOnly(c, 1.0f, 0.0f); // left = tap 1 + tap 3
     StillLfos lfo(0.0f, -1.0f, 0.0f); // tap 3 at 1.75 x spreadUp, about 22.1 ms
     c.alignSpreadTaps();
     Render r = run(c, lfo, impulse(6000 + 4096), true);
@@ -241,9 +241,7 @@ TEST(ChorusCore, RenormalisingTheWriteCountKeepsTheDelay)
     ChorusCore_c c;
     ASSERT_TRUE(c.allocate(44100.0));
     c.setDelay(1.0f, 0.3f, 44100.0f);
-    c.wetA = 1.0f;
-    c.wetB = 0.0f;
-    c.dryGain = 0.0f;
+    wetOnly(c, 1.0f, 0.0f);
     StillLfos lfo(0.0f);
     std::vector<float> silence(256, 0.0f), out(256), outR(256);
     // Past one million samples the count wraps back into the ring's range.

@@ -34,6 +34,13 @@ enum : int32_t {
 constexpr int32_t kSlotCount = 7;
 constexpr int32_t kAmountDests = 3;
 
+// One matrix slot: source, amount and destination.
+struct Slot {
+    int32_t source;
+    float amount;
+    int32_t destination;
+};
+
 class RouterTest : public ::testing::Test {
 protected:
     explicit RouterTest(bool bipolar = false) : voice(bipolar) {}
@@ -51,6 +58,14 @@ protected:
             voice.registerDestination(kDestAmount0 + m, voice.getSlotAmountPtr(m), true, false);
         voice.attach(&owner, &matrix, 0, saved, live, static_cast<int32_t>(sizeof live), kAmountDests * 4);
         voice.setSampleRate(44100.0f);
+    }
+
+    // Fills the first slots of set 0 in order.
+    void setSlots(const std::vector<Slot>& slots)
+    {
+        for (size_t j = 0; j < slots.size(); ++j)
+            matrix.setSlot(0, static_cast<int32_t>(j), slots[j].source, slots[j].amount,
+                           slots[j].destination);
     }
 
     void startAndBuild(int32_t set = 0)
@@ -119,12 +134,6 @@ protected:
 
 // --- depth ordering ---------------------------------------------------------------------
 
-struct Slot {
-    int32_t source;
-    float amount;
-    int32_t destination;
-};
-
 struct OrderCase {
     const char* name;
     std::vector<Slot> slots;
@@ -138,9 +147,7 @@ class RouterOrder : public RouterTest, public ::testing::WithParamInterface<Orde
 TEST_P(RouterOrder, ModulatorOfAnAmountRunsBeforeTheSlotItModulates)
 {
     const OrderCase& c = GetParam();
-    for (size_t j = 0; j < c.slots.size(); ++j)
-        matrix.setSlot(0, static_cast<int32_t>(j), c.slots[j].source, c.slots[j].amount,
-                       c.slots[j].destination);
+    setSlots(c.slots);
     startAndBuild();
     const Tone_c::ModList_c& l = voice.getList(Tone_c::kPerStep, Tone_c::kAdd);
     ASSERT_EQ(l.count, static_cast<int32_t>(c.perStepAddOrder.size()));
@@ -206,9 +213,7 @@ class RouterTiming : public RouterTest, public ::testing::WithParamInterface<Tim
 TEST_P(RouterTiming, SlotIsPerBlockOnlyWhenNothingMovesIt)
 {
     const TimingCase& c = GetParam();
-    for (size_t j = 0; j < c.slots.size(); ++j)
-        matrix.setSlot(0, static_cast<int32_t>(j), c.slots[j].source, c.slots[j].amount,
-                       c.slots[j].destination);
+    setSlots(c.slots);
     startAndBuild();
     for (size_t j = 0; j < c.timings.size(); ++j) {
         const Where w = find(static_cast<int32_t>(j));

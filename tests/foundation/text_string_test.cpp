@@ -1,5 +1,7 @@
 #include "foundation/text/StringUtil.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,21 @@ TEST(StringUtil, SmallOperations) {
     strAppendChar(t, 0);
     EXPECT_EQ(t.size(), 6u);
     EXPECT_EQ(t[5], 0);
+}
+
+TEST(StringUtil, CopyIntoCutsAndTerminates) {
+    char out[4];
+    std::memset(out, 'x', sizeof out);
+    strCopyInto("abcdef", out, 4);
+    EXPECT_STREQ(out, "abc");
+    strCopyInto("a", out, 4);
+    EXPECT_STREQ(out, "a");
+    strCopyInto("abc", out, 1);
+    EXPECT_STREQ(out, "");
+    out[0] = 'x';
+    strCopyInto("abc", out, 0); // no room: untouched
+    EXPECT_EQ(out[0], 'x');
+    strCopyInto("abc", nullptr, 4);
 }
 
 } // namespace

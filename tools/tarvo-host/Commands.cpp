@@ -88,6 +88,19 @@ bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options&
     return true;
 }
 
+bool preparePluginForLoad(HostedPlugin& plugin, const Options& o, std::vector<unsigned char>& bytes) {
+    Options rest = o;
+    rest.chunkFile.clear();
+    rest.params.clear();
+    if (!preparePlugin(plugin, o.positional[0], rest)) return false;
+    std::string error;
+    if (!readWholeFile(o.positional[1], bytes, error)) {
+        reportError(error);
+        return false;
+    }
+    return true;
+}
+
 int runCommandLine(const std::vector<std::string>& args) {
     if (args.empty()) return usage("");
     const std::string& command = args[0];

@@ -27,6 +27,12 @@ int commandSnapshot(const Options& options);
 bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options& options,
                    double* openSeconds = nullptr);
 
+// Opens the plug-in named first on the command line for a load command and reads the file
+// named second into bytes. --chunk and every --param are left out of the opening: the file
+// replaces them. Messages go to stderr.
+bool preparePluginForLoad(HostedPlugin& plugin, const Options& options,
+                          std::vector<unsigned char>& bytes);
+
 // The identity, parameter table and program names, deterministic text.
 void printInfo(HostedPlugin& plugin, std::FILE* out);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/tarvo-host/NumberArg.h"
+
 namespace tarvohost {
 
 bool isNoteOff(const TimedMidi& m) {
@@ -21,14 +23,6 @@ void sortTimedMidi(std::vector<TimedMidi>& events) {
 }
 
 namespace {
-
-// The program never changes its locale, so strtod reads '.' as the decimal point.
-bool parseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
-}
 
 bool parseInteger(const std::string& text, long lo, long hi, int& out) {
     if (text.empty()) return false;
@@ -60,8 +54,8 @@ bool parseNoteList(const std::string& text, std::vector<TimedMidi>& events, std:
         std::vector<std::string> f = split(entry, ':');
         double start = 0, duration = 0;
         int note = 0, velocity = 0;
-        if (f.size() != 4 || !parseNumber(f[0], start) || start < 0 || !parseInteger(f[1], 0, 127, note) ||
-            !parseInteger(f[2], 1, 127, velocity) || !parseNumber(f[3], duration) || duration <= 0) {
+        if (f.size() != 4 || !parseNumberArg(f[0], start) || start < 0 || !parseInteger(f[1], 0, 127, note) ||
+            !parseInteger(f[2], 1, 127, velocity) || !parseNumberArg(f[3], duration) || duration <= 0) {
             error = "bad note \"" + entry + "\" (expected start_s:note:velocity:duration_s)";
             return false;
         }

@@ -3,21 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/tarvo-host/NumberArg.h"
+
 namespace tarvohost {
 
 namespace {
 
-// The program keeps the "C" locale, so strtod reads '.' as the decimal point.
-bool toNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
-}
-
 bool toInteger(const std::string& text, long lo, long hi, int& out) {
     double v;
-    if (!toNumber(text, v) || v != std::floor(v) || v < lo || v > hi) return false;
+    if (!parseNumberArg(text, v) || v != std::floor(v) || v < lo || v > hi) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -40,7 +34,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.program = true;
         } else if (a == "--rate") {
             double r;
-            if (!value(v) || !toNumber(v, r) || r < 1000.0 || r > 768000.0) {
+            if (!value(v) || !parseNumberArg(v, r) || r < 1000.0 || r > 768000.0) {
                 if (error.empty()) error = "--rate wants a sample rate in Hz (1000..768000)";
                 return false;
             }
@@ -52,7 +46,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--seconds") {
             double s;
-            if (!value(v) || !toNumber(v, s) || s <= 0.0 || s > 3600.0) {
+            if (!value(v) || !parseNumberArg(v, s) || s <= 0.0 || s > 3600.0) {
                 if (error.empty()) error = "--seconds wants a length in seconds (up to 3600)";
                 return false;
             }
@@ -74,7 +68,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
             int index = 0;
             double x = 0;
             if (eq == std::string::npos || !toInteger(v.substr(0, eq), 0, 1 << 20, index) ||
-                !toNumber(v.substr(eq + 1), x)) {
+                !parseNumberArg(v.substr(eq + 1), x)) {
                 error = "--param wants index=value, e.g. --param 3=0.5";
                 return false;
             }

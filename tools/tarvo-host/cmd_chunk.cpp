@@ -27,15 +27,8 @@ int commandChunk(const std::string& action, const Options& o) {
         return 0;
     }
     // load: the chunk named on the command line replaces any --chunk.
-    Options rest = o;
-    rest.chunkFile.clear();
-    rest.params.clear();
-    if (!preparePlugin(plugin, o.positional[0], rest)) return 1;
     std::vector<unsigned char> bytes;
-    if (!readWholeFile(o.positional[1], bytes, error)) {
-        reportError(error);
-        return 1;
-    }
+    if (!preparePluginForLoad(plugin, o, bytes)) return 1;
     intptr_t result = plugin.setChunk(bytes, o.program);
     std::printf("loaded %zu bytes (%s chunk): answer %ld\n", bytes.size(), form, static_cast<long>(result));
     for (const auto& p : o.params) plugin.setParameter(p.first, p.second);

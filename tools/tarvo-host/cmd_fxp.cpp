@@ -39,16 +39,9 @@ int commandFxp(const std::string& action, const Options& o) {
         std::printf("saved program \"%s\": %zu bytes of chunk\n", h.name, chunk.size());
         return 0;
     }
-    Options rest = o;
-    rest.chunkFile.clear();
-    rest.params.clear();
-    if (!preparePlugin(plugin, o.positional[0], rest)) return 1;
     std::vector<unsigned char> file;
+    if (!preparePluginForLoad(plugin, o, file)) return 1;
     vst2::FxProgramHeader h;
-    if (!readWholeFile(o.positional[1], file, error)) {
-        reportError(error);
-        return 1;
-    }
     if (!vst2::decodeFxProgramHeader(file.data(), file.size(), h) || h.chunkMagic != vst2::kFxChunkMagic ||
         h.kind != vst2::kFxProgramChunkKind || file.size() < vst2::kFxProgramChunkOffset) {
         reportError(o.positional[1] + " is not a program file with a chunk");
