@@ -29,8 +29,10 @@
 
 class CBitmap;
 class CControlVs;
+class CFileDialog4Vs;
 class CModDepthDisp;
 class CModulFrameVs;
+class CTextEdit;
 class FolderList_c;
 class Synth;
 
@@ -126,6 +128,24 @@ public:
                                      const char* description, const PatternList_c& patterns,
                                      const char* rememberName, int32_t mode, const PanelRect& rect,
                                      int32_t altCode = -1, int32_t altA = -1, int32_t altB = -1);
+    // The same with artwork: a menu drawn on its bitmap (suffixOnly: submenu entries show
+    // the part after the group prefix), a file-list menu on a bitmap, a file-dialog button
+    // with a two-frame bitmap.
+    void createMenuWithSub(CViewContainer* container, const CColor& colour, int32_t tag,
+                           CBitmap* bitmap, const PanelRect& rect, int32_t alignment,
+                           bool suffixOnly, bool textFlag);
+    void createFileListMenu(CViewContainer* container, int32_t tag, int32_t instrument,
+                            CBitmap* bitmap, const PanelRect& rect, bool bankList,
+                            const char* placeholder);
+    void createFileDialogButton(CViewContainer* container, int32_t tag, const char* title,
+                                const char* description, const PatternList_c& patterns,
+                                const char* rememberName, int32_t mode, CBitmap* bitmap,
+                                const PanelRect& rect);
+    // A kit text field showing the parameter's display text; toEditor: its text goes to
+    // onTextEntered instead of the parameter. Returns the field (null when none was made).
+    CTextEdit* createTextEdit(CViewContainer* container, int32_t tag, const PanelRect& rect,
+                              const CColor& colour, int32_t style, int32_t alignment,
+                              bool toEditor, bool transparent);
     void setTagMouseEnabled(int32_t tag, bool on);
     void setModDepthRange(int32_t tag, int32_t semitones);
 
@@ -150,6 +170,11 @@ protected:
     int32_t clampTag(int32_t tag) const;
     void registerPrimary(CControlVs* control, int32_t tag, int32_t kind, CViewContainer* container);
     void registerSecondary(CControl* control, int32_t tag, int32_t kind, CViewContainer* container);
+    CFileDialog4Vs* makeFileDialogButton(CViewContainer* container, int32_t tag,
+                                               const char* title, const char* description,
+                                               const PatternList_c& patterns,
+                                               const char* rememberName, int32_t mode,
+                                               CBitmap* bitmap, const PanelRect& r);
 
     CModulFrameVs* mainContainer = nullptr;
     CModulFrameVs* backContainer = nullptr;

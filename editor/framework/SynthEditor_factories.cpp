@@ -3,6 +3,7 @@
 // or a required bitmap is missing, or when a size is zero or negative. GUI thread.
 
 #include <new>
+#include <string>
 
 #include "editor/framework/EditorFonts.h"
 #include "editor/controls/FileDialog4Vs.h"
@@ -13,6 +14,7 @@
 #include "host/synth/Commands.h"
 #include "host/synth/Synth.h"
 #include "platform/gui/CBitmap.h"
+#include "platform/gui/CTextEdit.h"
 #include "platform/gui/CViewContainer.h"
 
 namespace {
@@ -70,20 +72,26 @@ void SynthEditor_c::addMenuControl(CControl* menu, int32_t tag, CViewContainer* 
     registerSecondary(menu, tag, controlTable[tag].kind, container);
 }
 
-void SynthEditor_c::createPlainMenuWithSub(CViewContainer* container, const CColor& colour,
-                                           int32_t tag, const PanelRect& r, bool textFlag,
-                                           int32_t alignment) {
+void SynthEditor_c::createMenuWithSub(CViewContainer* container, const CColor& colour,
+                                      int32_t tag, CBitmap* bitmap, const PanelRect& r,
+                                      int32_t alignment, bool suffixOnly, bool textFlag) {
     if (!container || !plugin || r.w <= 0 || r.h <= 0 || tag < 0 || tag >= kMaxTags) {
         return;
     }
     CMenuWithSub* menu = new (std::nothrow)
-        CMenuWithSub(fromXYWH(r.x, r.y, r.w, r.h), this, tag, plugin, colour,
-                     textFlag, nullptr, nullptr, 0, false, alignment);
+        CMenuWithSub(fromXYWH(r.x, r.y, r.w, r.h), this, tag, plugin, colour, textFlag, bitmap,
+                     nullptr, 0, suffixOnly, alignment);
     if (!menu) {
         return;
     }
     menu->setHoriAlign(alignment == 0 ? kLeftText : (alignment == 2 ? kRightText : kCenterText));
     registerSecondary(menu, tag, kKindMenu, container);
+}
+
+void SynthEditor_c::createPlainMenuWithSub(CViewContainer* container, const CColor& colour,
+                                           int32_t tag, const PanelRect& r, bool textFlag,
+                                           int32_t alignment) {
+    createMenuWithSub(container, colour, tag, nullptr, r, alignment, false, textFlag);
 }
 
 void SynthEditor_c::createEcsMenu(CViewContainer* container, const CColor& colour,
@@ -214,39 +222,42 @@ void SynthEditor_c::createOnLight(CViewContainer* container, int32_t tag, CCoord
     registerPrimary(lamp, tag, kKindOnOff, container);
 }
 
-void SynthEditor_c::createPlainFileListMenu(CViewContainer* container, int32_t tag,
-                                            int32_t instrument, const PanelRect& r, bool bankList,
-                                            const char* placeholder) {
+void SynthEditor_c::createFileListMenu(CViewContainer* container, int32_t tag,
+                                       int32_t instrument, CBitmap* bitmap, const PanelRect& r,
+                                       bool bankList, const char* placeholder) {
     if (!container || !plugin || r.w <= 0 || r.h <= 0 || tag < 0 || tag >= kMaxTags) {
         return;
     }
     CMenuFileList* menu = new (std::nothrow) CMenuFileList(
-        fromXYWH(r.x, r.y, r.w, r.h), this, tag, nullptr, bankList, instrument, plugin,
+        fromXYWH(r.x, r.y, r.w, r.h), this, tag, bitmap, bankList, instrument, plugin,
         placeholder);
     if (!menu) {
         return;
     }
     menu->setFont(editorFont(12));
     menu->setFontColor(controlColour);
-    menu->addEntry(placeholder ? placeholder : "");
-    menu->setCurrent(0);
     controlTable[tag].kind = kKindFileList;
     registerSecondary(menu, tag, kKindFileList, container);
 }
 
-void SynthEditor_c::createPlainFileDialogButton(CViewContainer* container, int32_t tag,
+void SynthEditor_c::createPlainFileListMenu(CViewContainer* container, int32_t tag,
+                                            int32_t instrument, const PanelRect& r, bool bankList,
+                                            const char* placeholder) {
+    createFileListMenu(container, tag, instrument, nullptr, r, bankList, placeholder);
+}
+
+CFileDialog4Vs* SynthEditor_c::makeFileDialogButton(CViewContainer* container, int32_t tag,
                                                 const char* title, const char* description,
                                                 const PatternList_c& patterns,
                                                 const char* rememberName, int32_t mode,
-                                                const PanelRect& r, int32_t altCode, int32_t altA,
-                                                int32_t altB) {
+                                                CBitmap* bitmap, const PanelRect& r) {
     if (!container || !plugin || r.w <= 0 || r.h <= 0 || tag < 0 || tag >= kMaxTags) {
-        return;
+        return nullptr;
     }
     CFileDialog4Vs* button = new (std::nothrow)
-        CFileDialog4Vs(fromXYWH(r.x, r.y, r.w, r.h), this, tag, plugin, nullptr);
+        CFileDialog4Vs(fromXYWH(r.x, r.y, r.w, r.h), this, tag, plugin, bitmap);
     if (!button) {
-        return;
+        return nullptr;
     }
     button->setTextFlag(true);
     button->setButtonFlag(true);
@@ -256,9 +267,70 @@ void SynthEditor_c::createPlainFileDialogButton(CViewContainer* container, int32
     dialog.setPatterns(patterns);
     dialog.setRememberName(rememberName);
     dialog.mode = mode;
-    button->setAltCommand(altCode, altA, altB);
-    registerPrimary(button, tag, kKindPlain, container);
+    return button;
 }
+
+void SynthEditor_c::createFileDialogButton(CViewContainer* container, int32_t tag,
+                                           const char* title, const char* description,
+                                           const PatternList_c& patterns, const char* rememberName,
+                                           int32_t mode, CBitmap* bitmap, const PanelRect& r) {
+    if (!bitmap) {
+        return;
+    }
+    if (CFileDialog4Vs* button = makeFileDialogButton(container, tag, title, description, patterns,
+                                                      rememberName, mode, bitmap, r)) {
+        registerPrimary(button, tag, kKindPlain, container);
+    }
+}
+
+void SynthEditor_c::createPlainFileDialogButton(CViewContainer* container, int32_t tag,
+                                                const char* title, const char* description,
+                                                const PatternList_c& patterns,
+                                                const char* rememberName, int32_t mode,
+                                                const PanelRect& r, int32_t altCode, int32_t altA,
+                                                int32_t altB) {
+    if (CFileDialog4Vs* button = makeFileDialogButton(container, tag, title, description, patterns,
+                                                      rememberName, mode, nullptr, r)) {
+        button->setAltCommand(altCode, altA, altB);
+        registerPrimary(button, tag, kKindPlain, container);
+    }
+}
+
+CTextEdit* SynthEditor_c::createTextEdit(CViewContainer* container, int32_t tag,
+                                         const PanelRect& r, const CColor& colour, int32_t style,
+                                         int32_t alignment, bool toEditor, bool transparent) {
+    if (!container || !plugin || r.w <= 0 || r.h <= 0 || tag < 0 || tag >= kMaxTags) {
+        return nullptr;
+    }
+    std::string text;
+    plugin->getParamDisplayText(tag, text);
+    if (text.size() > 318) {
+        text.resize(318);
+    }
+    CTextEdit* field = new (std::nothrow)
+        CTextEdit(fromXYWH(r.x, r.y + 1, r.w, r.h), this, tag, text.c_str(),
+                  transparent ? nullptr : container->getBackground(), style);
+    if (!field) {
+        return nullptr;
+    }
+    CFontRef font = editorFont(14);
+    if (r.h >= 8 && r.h <= 10) font = editorFont(9);
+    else if (r.h >= 11 && r.h <= 13) font = editorFont(11);
+    else if (r.h == 14 || r.h == 15) font = editorFont(12);
+    field->setFont(font);
+    field->setFontColor(colour);
+    const int32_t brightness = colour.red + colour.green + colour.blue;
+    field->setBackColor(brightness > 333 ? CColor{20, 20, 40, 255} : CColor{240, 240, 255, 255});
+    field->setHoriAlign(alignment == 0 ? kLeftText : (alignment == 2 ? kRightText : kCenterText));
+    field->setBackOffset(CPoint(r.x, r.y + 1));
+    if (transparent) {
+        field->setTransparency(true);
+    }
+    registerSecondary(field, tag, toEditor ? kKindTextToEditor : kKindTextToSynth, container);
+    return field;
+}
+
+
 
 void SynthEditor_c::setTagMouseEnabled(int32_t tag, bool on) {
     if (tag < 0 || tag >= kMaxTags) {

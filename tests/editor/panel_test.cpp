@@ -16,6 +16,7 @@
 #include "host/synth/Commands.h"
 #include "panel_fixture.h"
 #include "platform/gui/CBitmap.h"
+#include "platform/gui/CTextEdit.h"
 #include "platform/gui/FrameBackend.h"
 
 TEST_F(PanelTest, OpensAndClosesAnyNumberOfTimes) {
@@ -338,4 +339,38 @@ TEST_F(PanelTest, ChangesFromAnotherThreadAreShownByIdle) {
     call(effEditIdle);
     EXPECT_NEAR(primary(11)->getShownValue(), hostReads(11), 1e-6);
     EXPECT_NEAR(primary(12)->getShownValue(), hostReads(12), 1e-6);
+}
+
+TEST_F(PanelTest, TextFieldsTakeTheDisplayTextAndAContrastingBack) {
+    ASSERT_TRUE(openEditor());
+    struct Case {
+        CColor colour;
+        CColor back;
+        CCoord height;
+        int32_t fontSize;
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 255}, {20, 20, 40, 255}, 12, 11},
+        {{100, 100, 100, 255}, {240, 240, 255, 255}, 9, 9},
+        {{112, 111, 111, 255}, {20, 20, 40, 255}, 15, 12},     // R + G + B = 334
+        {{111, 111, 111, 255}, {240, 240, 255, 255}, 20, 14},  // R + G + B = 333
+    };
+    for (const Case& c : cases) {
+        CTextEdit* field = editor->createTextEdit(editor->getMainContainer(), 59, {10, 10, 60, c.height},
+                                                  c.colour, 0, 1, false, false);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(editor->getSlot(59).kind, kKindTextToSynth);
+        EXPECT_EQ(field->getFontColor(), c.colour);
+        EXPECT_EQ(field->getFont()->getSize(), c.fontSize);
+        EXPECT_EQ(field->getViewSize().top, 11);
+        std::string text;
+        plugin->getParamDisplayText(59, text);
+        EXPECT_EQ(std::string(field->getText()), text);
+        EXPECT_EQ(field->getBackColor(), c.back);
+    }
+    // A refresh gives the field the new display text.
+    hostSets(59, 0.9f);
+    std::string text;
+    plugin->getParamDisplayText(59, text);
+    EXPECT_EQ(std::string(static_cast<CTextEdit*>(editor->getSlot(59).secondary)->getText()), text);
 }
