@@ -34,7 +34,11 @@ bool CViewContainer::removeView(CView* view, bool withForget) {
     if (it == children.end()) return false;
     children.erase(it);
     clearMouseDownView(view);
-    if (CFrame* f = getFrame()) f->onViewRemoved(view);
+    // Only a frame this container is attached to can hold references to the view; the
+    // frame given at construction may be gone already when a detached container goes.
+    const CViewContainer* top = this;
+    while (top->getParentView()) top = top->getParentView();
+    if (top->isTypeOf("CFrame")) static_cast<CFrame*>(const_cast<CViewContainer*>(top))->onViewRemoved(view);
     view->removed(this);
     dirtyFlag = true;
     if (withForget) view->forget();

@@ -1,10 +1,12 @@
 // Views in containers inside a frame drawn offscreen: children drawn at their places
 // through nested containers, redraw of what became dirty, and mouse routing.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CFrame.h"
 
@@ -196,6 +198,93 @@ TEST(GuiViews, RemovingThePressedViewEndsTheTracking) {
     CPoint local(20, 20);
     s.b->localToFrame(local);
     EXPECT_EQ(local, CPoint(20, 20));
+}
+
+}  // namespace
+
+namespace {
+
+class ResizeLog : public VSTGUIEditorInterface {
+public:
+    bool requestResize(int32_t w, int32_t h) override {
+        asked.push_back(CPoint(w, h));
+        return true;
+    }
+    std::vector<CPoint> asked;
+};
+
+CBitmap* solid(int32_t w, int32_t h, uint32_t colour) {
+    auto* b = new CBitmap(w, h);
+    std::fill(b->getPixels(), b->getPixels() + size_t(w) * size_t(h), colour);
+    return b;
+}
+
+TEST(GuiViews, PanelsWithBitmapsSwapAndTheFrameFollowsTheirSize) {
+    ResizeLog editor;
+    CFrame frame(CRect(0, 0, 40, 30), nullptr, &editor);
+    // Main panel: a bitmap whose right half differs, so the offset of a piece shows.
+    CBitmap* mainArt = solid(40, 30, 0xff111111u);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 20; x < 40; ++x) mainArt->getPixels()[y * 40 + x] = 0xff222222u;
+    CBitmap* backArt = solid(60, 20, 0xff333333u);
+    auto* mainPanel = new CViewContainer(CRect(0, 0, 40, 30), &frame, mainArt);
+    auto* backPanel = new CViewContainer(CRect(0, 0, 60, 20), &frame, backArt);
+    mainArt->forget();
+    backArt->forget();
+    // A child that draws the piece of the panel's bitmap under itself, then a mark.
+    class Piece : public CView {
+    public:
+        Piece(const CRect& r, CBitmap* art) : CView(r), art(art) {}
+        void draw(CDrawContext* ctx) override {
+            art->draw(ctx, size, size.getTopLeft());
+            ctx->drawPoint(size.getTopLeft(), kRedCColor);
+            setDirty(false);
+        }
+        CBitmap* art;
+    };
+    mainPanel->addView(new Piece(CRect(18, 5, 24, 9), mainPanel->getBackground()));
+    frame.addView(mainPanel);
+    frame.redraw();
+    EXPECT_EQ(frame.getBackBuffer().pixel(18, 5), 0xffff0000u);
+    EXPECT_EQ(frame.getBackBuffer().pixel(19, 5), 0xff111111u);
+    EXPECT_EQ(frame.getBackBuffer().pixel(21, 6), 0xff222222u);
+
+    // Swap to the back panel: the main panel leaves without being released.
+    frame.removeView(mainPanel, false);
+    ASSERT_TRUE(frame.setSize(60, 20));
+    frame.addView(backPanel);
+    frame.idle();
+    ASSERT_EQ(editor.asked.size(), 1u);
+    EXPECT_EQ(editor.asked[0], CPoint(60, 20));
+    EXPECT_EQ(frame.getBackBuffer().width(), 60);
+    EXPECT_EQ(frame.getBackBuffer().height(), 20);
+    EXPECT_EQ(frame.getBackBuffer().pixel(59, 19), 0xff333333u);
+    EXPECT_EQ(frame.getBackBuffer().pixel(18, 5), 0xff333333u);
+
+    // And back: the main panel keeps its child and draws it again.
+    frame.removeView(backPanel, true);
+    frame.setSize(40, 30);
+    frame.addView(mainPanel);
+    frame.idle();
+    EXPECT_EQ(frame.getBackBuffer().pixel(18, 5), 0xffff0000u);
+    EXPECT_EQ(editor.asked.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuiViews, DetachedContainerOutlivesItsFrame) {
+    auto* frame = new CFrame(CRect(0, 0, 20, 20), nullptr, nullptr);
+    auto* panel = new CViewContainer(CRect(0, 0, 20, 20), frame);
+    auto* child = new CView(CRect(1, 1, 5, 5));
+    panel->addView(child);
+    frame->addView(panel);
+    frame->setFocusView(child);
+    frame->removeView(panel, false);
+    EXPECT_EQ(frame->getFocusView(), nullptr);  // the focus left with the panel
+    frame->forget();
+    panel->forget();  // releases its child without reaching the deleted frame
 }
 
 }  // namespace
