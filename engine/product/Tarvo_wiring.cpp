@@ -143,8 +143,10 @@ void Tarvo_c::createParts() {
     connectRoutes();
 
     instrument.init(this, 0, kVoices, false);
+    Parameter_c* globalRow = globalPart.getRow(0);
+    instrument.setProductRow(globalRow);
     // The chorus plays as a note of the instrument's set, which selects its parameter row.
-    if (globalPart.getRow(0) != nullptr) {
+    if (globalRow != nullptr) {
         instrument.getChorus().startNote(0, Note_c(60, 100), false);
     }
     waveSource1.parameterChanged(0, -1);

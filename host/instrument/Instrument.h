@@ -147,6 +147,10 @@ public:
     void clearKeyTimes();
     void setSyncRate(int32_t index, double cyclesPerFrame);
     void setSyncEnabled(int32_t index, bool on);
+    // GUI thread (open): the product hands over its global part's parameter row of set 0;
+    // null until then and when the product has none.
+    void setProductRow(Parameter_c* row) { productRow = row; }
+    Parameter_c* getProductRow() const { return productRow; }
     void setMonoVelocityLegato(bool on) { monoVelocityLegato = on; }
     bool getMonoVelocityLegato() const { return monoVelocityLegato; }
 
@@ -189,6 +193,7 @@ public:
     Lock_c eventLock;
 
 protected:
+    Parameter_c* productRow = nullptr;    // the product's global row of set 0, not owned
     float lastKey = 60.0f / 127.0f;       // written only
     float appliedPressure = 0.0f;         // 0..1
     float smoothed[kSmoothedCount] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};

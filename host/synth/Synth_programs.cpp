@@ -372,6 +372,8 @@ void Synth::refreshInstrument(int32_t index) {
     if (instruments && instruments[index]) {
         instruments[index]->refreshSet(index);
         onInstrumentRefreshed(index, nullptr, -1);
+        // Notes already sounding take the conditional routes of the loaded settings.
+        dispatchRoutes(index);
         requestEditorRefresh();
     }
 }

@@ -354,3 +354,49 @@ TEST(ProductReactions, MonoLfoRunsTheInstrumentsSharedPhaseAtItsRate)
 }
 
 } // namespace
+
+TEST(ProductRoutes, AProgramLoadReroutesTheSoundingNote)
+{
+    struct Case {
+        int32_t ringBefore, ringAfter;
+        int32_t fmBefore, fmAfter;
+        int32_t osc1Bus, noiseBus;  // after the load
+    };
+    const Case cases[] = {
+        {0, 1, 0, 2, Tarvo_c::kRingBus0, Tarvo_c::kFilterBusX},
+        {1, 0, 2, 0, Tarvo_c::kFilterBus0, Tarvo_c::kFilterBus0},
+    };
+    for (const Case& c : cases) {
+        // The program to load, made by a second plug-in.
+        Rig source;
+        source.setGlobal(TarvoGlo_c::kRingModOn, c.ringAfter);
+        source.setGlobal(TarvoGlo_c::kFilterFmSource, c.fmAfter);
+        void* data = nullptr;
+        const int32_t size = source.plugin->getProgramChunk(0, &data);
+        ASSERT_GT(size, 0);
+        std::vector<uint8_t> program(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+
+        Rig rig;
+        rig.setGlobal(TarvoGlo_c::kRingModOn, c.ringBefore);
+        rig.setGlobal(TarvoGlo_c::kFilterFmSource, c.fmBefore);
+        rig.noteOn(60);
+        rig.render(64);
+        TarvoTone_c& v = rig.plugin->getTarvoVoice(0);
+        ASSERT_NE(v.oscillator(0).getOutputBy(true), &rig.plugin->getBus(c.osc1Bus)) << c.ringAfter;
+
+        rig.call(effSetChunk, 1, size, program.data());
+        ASSERT_EQ(rig.plugin->getGlobalPart().getValue(0, TarvoGlo_c::kRingModOn), c.ringAfter);
+        // No new note: the load itself hands out the routes of the loaded settings.
+        EXPECT_EQ(v.oscillator(0).getOutputBy(true), &rig.plugin->getBus(c.osc1Bus)) << c.ringAfter;
+        EXPECT_EQ(v.noiseModule().getOutputBy(true), &rig.plugin->getBus(c.noiseBus)) << c.fmAfter;
+        EXPECT_EQ(v.ringModulator().getOutputBy(true), &rig.plugin->getBus(Tarvo_c::kFilterBus0));
+    }
+}
+
+TEST(ProductRows, TheInstrumentHoldsTheGlobalRowOfTheFirstSet)
+{
+    Rig rig;
+    Parameter_c* row = rig.plugin->getGlobalPart().getRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(rig.plugin->getProductInstrument().getProductRow(), row);
+}
