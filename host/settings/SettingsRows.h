@@ -34,5 +34,11 @@ struct SettingsRow_c {
 void defineSettingsRows(ParaSet_c* set, const SettingsRow_c* rows, int32_t count);
 
 // Row 0 of every settings set.
+// The pitch-bend down items of the per-instrument and the global settings: -1 is "link",
+// then 0..24 semitones.
+constexpr const char* kBendDownItems =
+    "link  0   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16  17  18  19  20  "
+    "21  22  23  24 ";
+
 constexpr SettingsRow_c kSettingsVersionRow{SettingsKind::kNumeric, "Version", "", 200, 9900,
                                             200, 2, nullptr};

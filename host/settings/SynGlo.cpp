@@ -8,10 +8,6 @@
 namespace {
 using K = SettingsKind;
 
-constexpr const char* kBendDownItems =
-    "link  0   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16  17  18  19  20  "
-    "21  22  23  24 ";
-
 // Rows 11 and 12 take the output count as their maximum after the table is applied.
 const SettingsRow_c kRowTable[SynGlo_c::kRows] = {
     kSettingsVersionRow,

@@ -11,11 +11,6 @@ using K = SettingsKind;
 
 const char* const kChokeOldLists[] = {"0  X  P  N  1  2  3  4  5xx6xx7xx8xx9xx", nullptr};
 
-// The pitch-bend down list: -1 is "link", then 0..24 semitones.
-constexpr const char* kBendDownItems =
-    "link  0   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16  17  18  19  20  "
-    "21  22  23  24 ";
-
 // Rows whose range depends on the constructor's counts are patched after the table:
 // "Program" (0..programs - 1), "unused " and "Output Selection" (0..outputs - 1).
 const SettingsRow_c kRowTable[SynGloIns_c::kRows] = {
