@@ -31,6 +31,12 @@ void Tone_c::smoothControllers()
     }
 }
 
+void Tone_c::smoothControllersFor(int32_t steps)
+{
+    for (int32_t s = 0; s < steps; ++s)
+        smoothControllers();
+}
+
 int32_t Tone_c::beginBlockSteps(int32_t frames, ModSegment_c* segments, int32_t count)
 {
     if (frames < 0)
