@@ -44,23 +44,27 @@ void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
 }
 } // namespace
 
-// Audio thread.
+// Audio thread. Only with a global row (render checks it).
 void TarvoTone_c::setupBlock()
 {
+    // The row's values, read straight from the row: rows past its end read as 0.
+    const Parameter_c* const row = globalRow;
+    const int32_t length = globalRowLength;
+    const auto rowFloat = [row, length](int32_t r) { return r < length ? row[r].getFloat() : 0.0f; };
     // 1. Slot amounts.
     for (int32_t j = 0; j < kMatrixSlots; ++j)
-        *getSlotAmountPtr(j) = globalFloat(TarvoGlo_c::kModAmount + j);
+        slotAmounts[j] = rowFloat(TarvoGlo_c::kModAmount + j);
     // 2. Oscillator balance and the ring modulator switch.
-    const float b = globalFloat(TarvoGlo_c::kOscBal);
+    const float b = rowFloat(TarvoGlo_c::kOscBal);
     live.osc1Amp = oscLevel * (1.0f - b) * 0.5f;
     live.osc2Amp = oscLevel * b * 0.5f;
-    ringModOn = globalValue(TarvoGlo_c::kRingModOn) != 0 ? 1 : 0;
+    ringModOn = (TarvoGlo_c::kRingModOn < length ? row[TarvoGlo_c::kRingModOn].getValue() : 0) != 0 ? 1 : 0;
     // 3. Mixes.
-    live.ringModMix = globalFloat(TarvoGlo_c::kRingmodMix);
+    live.ringModMix = rowFloat(TarvoGlo_c::kRingmodMix);
     live.noiseLevel = 0.0f;
-    live.filterFmDepth = globalFloat(TarvoGlo_c::kFilterFmDepth);
+    live.filterFmDepth = rowFloat(TarvoGlo_c::kFilterFmDepth);
     // 4. Detune spreads the oscillators symmetrically.
-    const float d = globalFloat(TarvoGlo_c::kDetune) * kDetuneUnit;
+    const float d = rowFloat(TarvoGlo_c::kDetune) * kDetuneUnit;
     live.osc1Pitch = pitchOffset + d;
     live.osc2Pitch = -pitchOffset - d;
     // 5. Symmetry, cutoff and resonance bases.
@@ -71,7 +75,7 @@ void TarvoTone_c::setupBlock()
     // 6. Level and pitch of the voice. The instrument keeps controller 7 as v / 127 - 1, so
     // full volume is 1 + that value.
     const float midiVolume = instrument != nullptr ? 1.0f + instrument->getVolume() : 1.0f;
-    const float mainGain = globalRow != nullptr ? globalRow[TarvoGlo_c::kMainVol].getGain() : 0.0f;
+    const float mainGain = row[TarvoGlo_c::kMainVol].getGain();
     live.mainAmp = mainGain * midiVolume * velocityLevel * 2.0f;
     live.mainPitch = plugin->getMasterTuningOffset();
     live.lfo1Speed = 0.0f;
