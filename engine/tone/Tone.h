@@ -127,6 +127,16 @@ public:
     // Audio thread: the pressure smoothing and the instrument's controller steps (called
     // by applyStepModulation).
     void smoothControllers();
+    // Audio thread: smoothControllers `steps` times over, for a step loop that does not
+    // read the smoothed values.
+    void smoothControllersFor(int32_t steps);
+    // True when any per-step list holds an entry: then every control step has to restore
+    // the block snapshot and apply them (applyStepModulation).
+    bool hasStepModulation() const
+    {
+        return lists[kPerStep][kAdd].count > 0 || lists[kPerStep][kMultiply].count > 0 ||
+               (bipolarScaleLists && lists[kPerStep][kBipolarScale].count > 0);
+    }
 
     // --- control steps of a block (for the owning voice's render loop) ---------------------
     // Whole control steps for a block of `frames` frames (0..256, clamped). The voice runs

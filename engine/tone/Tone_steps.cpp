@@ -31,6 +31,32 @@ void Tone_c::smoothControllers()
     }
 }
 
+void Tone_c::smoothControllersFor(int32_t steps)
+{
+    // smoothControllers, with the counter and the pressure in locals between the
+    // controller steps.
+    int32_t counter = smoothCounter;
+    float pressure = pressureSmoothed;
+    const float c = pressureCoefficient;
+    for (int32_t s = 0; s < steps; ++s) {
+        if (counter % kSmoothingFrames == 0)
+            pressure = (1.0f - c) * pressure + c * pressureTarget;
+        counter += kStepFrames;
+        if (counter % kSmoothingFrames == 0) {
+            if (counter >= kSmoothCounterWrap)
+                counter = 0;
+            if (instrument != nullptr && voiceOwner != nullptr) {
+                smoothCounter = counter;
+                pressureSmoothed = pressure;
+                voiceOwner->nextSmoothingStep(instrument);
+                pressure = pressureSmoothed;
+            }
+        }
+    }
+    smoothCounter = counter;
+    pressureSmoothed = pressure;
+}
+
 int32_t Tone_c::beginBlockSteps(int32_t frames, ModSegment_c* segments, int32_t count)
 {
     if (frames < 0)
