@@ -147,7 +147,15 @@ public:
     // Steps to run before the first segment ends: min (stepsLeft, every segment's count),
     // and never below 1, so a segment that reports 0 steps cannot stall the loop.
     static int32_t stepsUntilSegmentEnd(int32_t stepsLeft, const ModSegment_c* segments,
-                                        int32_t count);
+                                        int32_t count)
+    {
+        int32_t u = stepsLeft;
+        if (segments != nullptr)
+            for (int32_t i = 0; i < count; ++i)
+                if (segments[i].steps < u)
+                    u = segments[i].steps;
+        return u < 1 ? 1 : u;
+    }
     // Stretches one segment by a step; a segment that never ends stays as it is.
     static void stretchSegment(ModSegment_c& segment);
 
