@@ -280,9 +280,11 @@ void TarvoTone_c::renderModules(int32_t frames)
             scaleInPlace(filterX, frames, steps[kFilterFmDepthSteps]);
         fm = true;
     }
-    // 7. Filter.
+    // 7. Filter. The instrument's voices share the output bus; the batch holds the call so
+    // that several voices' filters run interleaved after the last voice (their sample loops
+    // are latency bound), adding in voice order.
     filter.setRenderMode(fm ? 1 : 0);
-    filter.render(frames);
+    filter.renderInto(&plugin->getFilterBatch(), frames);
 }
 
 // Audio thread.
