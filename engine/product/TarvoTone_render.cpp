@@ -30,6 +30,14 @@ float clampSpeed(float x)
     return x > kMaxLfoSpeed ? kMaxLfoSpeed : x;
 }
 
+// n copies of v.
+template <int32_t n>
+void fillSteps(float* out, float v)
+{
+    for (int32_t j = 0; j < n; ++j)
+        out[j] = v;
+}
+
 // Scales a mono bus in place by one gain per 8 frames.
 void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
 {
@@ -218,11 +226,21 @@ void TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
     const float values[] = {ringModOn ? 1.0f : c.osc1Amp, c.osc1Symmetry, ringModOn ? 1.0f : c.osc2Amp,
                             c.osc2Symmetry, c.resonance, c.noiseLevel, c.osc2Amp, c.ringModMix, c.osc1Amp,
                             c.filterFmDepth};
-    for (int32_t a = 0; a < static_cast<int32_t>(sizeof constant / sizeof constant[0]); ++a) {
-        float* const out = steps[constant[a]];
-        const float v = values[a];
-        for (int32_t j = 0; j < stepCount; ++j)
-            out[j] = v;
+    constexpr int32_t kConstantArrays = static_cast<int32_t>(sizeof constant / sizeof constant[0]);
+    // The step counts of 64-frame blocks and of whole 256-frame pieces get fixed-length fills.
+    if (stepCount == 8) {
+        for (int32_t a = 0; a < kConstantArrays; ++a)
+            fillSteps<8>(steps[constant[a]], values[a]);
+    } else if (stepCount == kMaxBlockSteps) {
+        for (int32_t a = 0; a < kConstantArrays; ++a)
+            fillSteps<kMaxBlockSteps>(steps[constant[a]], values[a]);
+    } else {
+        for (int32_t a = 0; a < kConstantArrays; ++a) {
+            float* const out = steps[constant[a]];
+            const float v = values[a];
+            for (int32_t j = 0; j < stepCount; ++j)
+                out[j] = v;
+        }
     }
 }
 
