@@ -10,7 +10,7 @@
 # parameter 64, "Chorus Wet", 0.6 = 60 %); amsynth with its default patch.
 #
 # Reported per plug-in and block size: the CPU time spent inside the plug-in per second of
-# audio, the real-time factor (audio seconds per CPU second), the worst block by CPU time
+# audio (less what reading the thread clock adds to each block, about a microsecond), the real-time factor (audio seconds per CPU second), the worst block by CPU time
 # against its real-time budget (wall times on a shared machine mostly measure the others), and the open time (entry point, effOpen, sample rate and block size;
 # Tarvo's wave tables are computed there). Each figure is the best of --runs runs (default
 # 3), which keeps other work on the machine out of it. Not part of the test run: the numbers are for

@@ -67,7 +67,13 @@ void Tarvo_c::onOutputsChanged() {
 }
 
 void Tarvo_c::beginSubBlockBuses(int32_t frames) {
+    filterBatch.finish();  // nothing is held here unless a piece ended without its voices' end
     voiceBuses[kEffectBus0].beginBlock(frames);
+    filterBatch.begin();
+}
+
+void Tarvo_c::endVoiceBuses(int32_t) {
+    filterBatch.finish();
 }
 
 void Tarvo_c::beginVoiceBuses(int32_t frames) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/buses/InBuffer2.h"
+#include "engine/modules/filter/FilterBatch.h"
 #include "engine/modules/wave/WaveROM3C.h"
 #include "engine/product/TarvoGlo.h"
 #include "engine/product/TarvoInst.h"
@@ -59,6 +60,8 @@ public:
     // Audio thread: the voice buses are cleared per piece and per voice.
     void beginSubBlockBuses(int32_t frames) override;
     void beginVoiceBuses(int32_t frames) override;
+    // Audio thread, after the voices of a piece: runs the filter calls the voices held.
+    void endVoiceBuses(int32_t frames) override;
     // Audio thread (note start): the conditional routes of the part.
     void dispatchRoutesFrom(Part_c* part, int32_t set) override;
     // Reactions to changed settings of the global sound part (GUI or audio thread).
@@ -93,6 +96,8 @@ public:
     WaveROM3C_c& getWaveSource(int32_t i) { return i == 1 ? waveSource2 : waveSource1; }
     InBuffer2_c& getBus(int32_t i) { return voiceBuses[i < 0 ? 0 : (i >= kVoiceBuses ? kVoiceBuses - 1 : i)]; }
     InBuffer2_c& getOutBus() { return outBus; }
+    // The voices' filter calls of the current piece, held and run side by side.
+    FilterBatch_c& getFilterBatch() { return filterBatch; }
     // Audio thread: pitch offset of the global tuning ("Glo Tune"), units of 48 semitones.
     float getMasterTuningOffset();
 
@@ -111,6 +116,7 @@ private:
     TarvoGlo_c globalPart;         // "SYG2"
     TarvoTone_c voices[kVoices];
     InBuffer2_c voiceBuses[kVoiceBuses];  // "RngBuf0", "RngBuf1", "FilBuf0", "FilBufx", "EffBuf0"
+    FilterBatch_c filterBatch;            // open from the piece's bus start to its voices' end
     // Rows of the voice modules, in registration order (LFO 1..3, envelopes, glide,
     // oscillators, distortion, filter, noise, ring modulator), and of the chorus.
     enum : int32_t { kRowOsc1 = 6, kRowOsc2 = 7, kRowDist = 8, kRowFilter = 9, kRowNoise = 10, kRowRing = 11, kModuleRows = 12 };

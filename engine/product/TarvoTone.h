@@ -117,6 +117,7 @@ public:
 private:
     void setupBlock();
     void runSteps(int32_t stepCount);
+    void runPlainSteps(int32_t stepCount, float bendPitch);
     void writeStep(int32_t k, float bendPitch);
     void advanceModulators(int32_t used);
     void renderModules(int32_t frames);

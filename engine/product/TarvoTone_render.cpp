@@ -30,6 +30,14 @@ float clampSpeed(float x)
     return x > kMaxLfoSpeed ? kMaxLfoSpeed : x;
 }
 
+// n copies of v.
+template <int32_t n>
+void fillSteps(float* out, float v)
+{
+    for (int32_t j = 0; j < n; ++j)
+        out[j] = v;
+}
+
 // Scales a mono bus in place by one gain per 8 frames.
 void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
 {
@@ -44,23 +52,27 @@ void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
 }
 } // namespace
 
-// Audio thread.
+// Audio thread. Only with a global row (render checks it).
 void TarvoTone_c::setupBlock()
 {
+    // The row's values, read straight from the row: rows past its end read as 0.
+    const Parameter_c* const row = globalRow;
+    const int32_t length = globalRowLength;
+    const auto rowFloat = [row, length](int32_t r) { return r < length ? row[r].getFloat() : 0.0f; };
     // 1. Slot amounts.
     for (int32_t j = 0; j < kMatrixSlots; ++j)
-        *getSlotAmountPtr(j) = globalFloat(TarvoGlo_c::kModAmount + j);
+        slotAmounts[j] = rowFloat(TarvoGlo_c::kModAmount + j);
     // 2. Oscillator balance and the ring modulator switch.
-    const float b = globalFloat(TarvoGlo_c::kOscBal);
+    const float b = rowFloat(TarvoGlo_c::kOscBal);
     live.osc1Amp = oscLevel * (1.0f - b) * 0.5f;
     live.osc2Amp = oscLevel * b * 0.5f;
-    ringModOn = globalValue(TarvoGlo_c::kRingModOn) != 0 ? 1 : 0;
+    ringModOn = (TarvoGlo_c::kRingModOn < length ? row[TarvoGlo_c::kRingModOn].getValue() : 0) != 0 ? 1 : 0;
     // 3. Mixes.
-    live.ringModMix = globalFloat(TarvoGlo_c::kRingmodMix);
+    live.ringModMix = rowFloat(TarvoGlo_c::kRingmodMix);
     live.noiseLevel = 0.0f;
-    live.filterFmDepth = globalFloat(TarvoGlo_c::kFilterFmDepth);
+    live.filterFmDepth = rowFloat(TarvoGlo_c::kFilterFmDepth);
     // 4. Detune spreads the oscillators symmetrically.
-    const float d = globalFloat(TarvoGlo_c::kDetune) * kDetuneUnit;
+    const float d = rowFloat(TarvoGlo_c::kDetune) * kDetuneUnit;
     live.osc1Pitch = pitchOffset + d;
     live.osc2Pitch = -pitchOffset - d;
     // 5. Symmetry, cutoff and resonance bases.
@@ -71,7 +83,7 @@ void TarvoTone_c::setupBlock()
     // 6. Level and pitch of the voice. The instrument keeps controller 7 as v / 127 - 1, so
     // full volume is 1 + that value.
     const float midiVolume = instrument != nullptr ? 1.0f + instrument->getVolume() : 1.0f;
-    const float mainGain = globalRow != nullptr ? globalRow[TarvoGlo_c::kMainVol].getGain() : 0.0f;
+    const float mainGain = row[TarvoGlo_c::kMainVol].getGain();
     live.mainAmp = mainGain * midiVolume * velocityLevel * 2.0f;
     live.mainPitch = plugin->getMasterTuningOffset();
     live.lfo1Speed = 0.0f;
@@ -137,6 +149,11 @@ void TarvoTone_c::runSteps(int32_t stepCount)
         const float bend = instrument->getSmoothed(Instrument_c::kBend);
         bendPitch = bend * (bend >= 0.0f ? getBendUp() : getBendDown());
     }
+    if (!hasStepModulation() && liveControls == reinterpret_cast<float*>(&live) &&
+        savedControls == reinterpret_cast<float*>(&saved)) {
+        runPlainSteps(stepCount, bendPitch);
+        return;
+    }
     int32_t k = 0;
     while (k < stepCount) {
         const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
@@ -147,6 +164,83 @@ void TarvoTone_c::runSteps(int32_t stepCount)
             writeStep(k, bendPitch);
         }
         advanceModulators(u);
+    }
+}
+
+// Without per-step modulation every step starts from the block snapshot, and only the
+// smoothed cutoff, the filter envelope reach and the segments move from step to step: the
+// same values as writeStep gives, with the block's values read once and the steps' state
+// kept in locals. The smoothing steps of a stretch run after its steps, as nothing in
+// them reads the smoothed values.
+void TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
+{
+    if (stepCount <= 0)
+        return;
+    live = saved;
+    const Controls c = saved;
+    const float filterCutoff = filter.getOutputValue(0);
+    const float reach = envInvert ? 0.0f : 1.0f;
+    const float depth = envDepth;
+    const float pitchBase = bendPitch + c.mainPitch;
+    float* const osc1Pitch = steps[kOsc1PitchSteps];
+    float* const osc2Pitch = steps[kOsc2PitchSteps];
+    float* const cutoffOut = steps[kCutoffSteps];
+    float* const levelOut = steps[kLevelSteps];
+    float smoothed = cutoffSmoothed;
+    float cutoff = live.cutoff;
+    float range = envRange;
+    int32_t k = 0;
+    while (k < stepCount) {
+        const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
+        float value[kSegments];
+        float increment[kSegments];
+        for (int32_t i = 0; i < kSegments; ++i) {
+            value[i] = segments[i].value;
+            increment[i] = segments[i].increment;
+        }
+        const int32_t end = k + u;
+        for (; k < end; ++k) {
+            for (int32_t i = 0; i < kSegments; ++i)
+                value[i] += increment[i];
+            smoothed = (1.0f - kCutoffSmoothing) * smoothed + kCutoffSmoothing * filterCutoff;
+            cutoff = c.cutoff + smoothed;
+            range = (reach - cutoff) * depth;
+            const float p = pitchBase + value[kSegGlide];
+            osc1Pitch[k] = p + c.osc1Pitch;
+            osc2Pitch[k] = p + c.osc2Pitch;
+            cutoffOut[k] = range * value[kSegFilEnv] + cutoff;
+            levelOut[k] = c.mainAmp * value[kSegAmpEnv];
+        }
+        for (int32_t i = 0; i < kSegments; ++i)
+            segments[i].value = value[i];
+        cutoffSmoothed = smoothed;
+        live.cutoff = cutoff;
+        envRange = range;
+        smoothControllersFor(u);
+        advanceModulators(u);
+    }
+    // The values that stay for the whole block.
+    const int32_t constant[] = {kOsc1AmpSteps,   kOsc1SymmetrySteps, kOsc2AmpSteps,    kOsc2SymmetrySteps,
+                                kResonanceSteps, kNoiseLevelSteps,   kRingGainSteps,   kRingDepthSteps,
+                                kOsc1LevelSteps, kFilterFmDepthSteps};
+    const float values[] = {ringModOn ? 1.0f : c.osc1Amp, c.osc1Symmetry, ringModOn ? 1.0f : c.osc2Amp,
+                            c.osc2Symmetry, c.resonance, c.noiseLevel, c.osc2Amp, c.ringModMix, c.osc1Amp,
+                            c.filterFmDepth};
+    constexpr int32_t kConstantArrays = static_cast<int32_t>(sizeof constant / sizeof constant[0]);
+    // The step counts of 64-frame blocks and of whole 256-frame pieces get fixed-length fills.
+    if (stepCount == 8) {
+        for (int32_t a = 0; a < kConstantArrays; ++a)
+            fillSteps<8>(steps[constant[a]], values[a]);
+    } else if (stepCount == kMaxBlockSteps) {
+        for (int32_t a = 0; a < kConstantArrays; ++a)
+            fillSteps<kMaxBlockSteps>(steps[constant[a]], values[a]);
+    } else {
+        for (int32_t a = 0; a < kConstantArrays; ++a) {
+            float* const out = steps[constant[a]];
+            const float v = values[a];
+            for (int32_t j = 0; j < stepCount; ++j)
+                out[j] = v;
+        }
     }
 }
 
@@ -186,9 +280,11 @@ void TarvoTone_c::renderModules(int32_t frames)
             scaleInPlace(filterX, frames, steps[kFilterFmDepthSteps]);
         fm = true;
     }
-    // 7. Filter.
+    // 7. Filter. The instrument's voices share the output bus; the batch holds the call so
+    // that several voices' filters run interleaved after the last voice (their sample loops
+    // are latency bound), adding in voice order.
     filter.setRenderMode(fm ? 1 : 0);
-    filter.render(frames);
+    filter.renderInto(&plugin->getFilterBatch(), frames);
 }
 
 // Audio thread.

@@ -127,6 +127,16 @@ public:
     // Audio thread: the pressure smoothing and the instrument's controller steps (called
     // by applyStepModulation).
     void smoothControllers();
+    // Audio thread: smoothControllers `steps` times over, for a step loop that does not
+    // read the smoothed values.
+    void smoothControllersFor(int32_t steps);
+    // True when any per-step list holds an entry: then every control step has to restore
+    // the block snapshot and apply them (applyStepModulation).
+    bool hasStepModulation() const
+    {
+        return lists[kPerStep][kAdd].count > 0 || lists[kPerStep][kMultiply].count > 0 ||
+               (bipolarScaleLists && lists[kPerStep][kBipolarScale].count > 0);
+    }
 
     // --- control steps of a block (for the owning voice's render loop) ---------------------
     // Whole control steps for a block of `frames` frames (0..256, clamped). The voice runs
@@ -137,7 +147,15 @@ public:
     // Steps to run before the first segment ends: min (stepsLeft, every segment's count),
     // and never below 1, so a segment that reports 0 steps cannot stall the loop.
     static int32_t stepsUntilSegmentEnd(int32_t stepsLeft, const ModSegment_c* segments,
-                                        int32_t count);
+                                        int32_t count)
+    {
+        int32_t u = stepsLeft;
+        if (segments != nullptr)
+            for (int32_t i = 0; i < count; ++i)
+                if (segments[i].steps < u)
+                    u = segments[i].steps;
+        return u < 1 ? 1 : u;
+    }
     // Stretches one segment by a step; a segment that never ends stays as it is.
     static void stretchSegment(ModSegment_c& segment);
 

@@ -31,6 +31,39 @@ void Tone_c::smoothControllers()
     }
 }
 
+void Tone_c::smoothControllersFor(int32_t steps)
+{
+    // smoothControllers `steps` times, going from one 64-sample boundary to the next: the
+    // pressure moves at the step that starts on a boundary, the controllers at the step
+    // that ends on one; the steps between change nothing but the counter.
+    int32_t counter = smoothCounter;
+    const float c = pressureCoefficient;
+    int32_t left = steps;
+    while (left > 0) {
+        const int32_t phase = ((counter % kSmoothingFrames) + kSmoothingFrames) % kSmoothingFrames;
+        if (phase == 0)
+            pressureSmoothed = (1.0f - c) * pressureSmoothed + c * pressureTarget;
+        if (phase % kStepFrames != 0) {  // never on a boundary
+            counter += left * kStepFrames;
+            break;
+        }
+        const int32_t toBoundary = (kSmoothingFrames - phase) / kStepFrames;
+        if (toBoundary > left) {
+            counter += left * kStepFrames;
+            break;
+        }
+        counter += toBoundary * kStepFrames;
+        left -= toBoundary;
+        if (counter >= kSmoothCounterWrap)
+            counter = 0;
+        if (instrument != nullptr && voiceOwner != nullptr) {
+            smoothCounter = counter;
+            voiceOwner->nextSmoothingStep(instrument);
+        }
+    }
+    smoothCounter = counter;
+}
+
 int32_t Tone_c::beginBlockSteps(int32_t frames, ModSegment_c* segments, int32_t count)
 {
     if (frames < 0)
@@ -46,17 +79,6 @@ int32_t Tone_c::beginBlockSteps(int32_t frames, ModSegment_c* segments, int32_t 
         frameSurplus -= kStepFrames;
     }
     return steps;
-}
-
-int32_t Tone_c::stepsUntilSegmentEnd(int32_t stepsLeft, const ModSegment_c* segments,
-                                     int32_t count)
-{
-    int32_t u = stepsLeft;
-    if (segments != nullptr)
-        for (int32_t i = 0; i < count; ++i)
-            if (segments[i].steps < u)
-                u = segments[i].steps;
-    return u < 1 ? 1 : u;
 }
 
 void Tone_c::stretchSegment(ModSegment_c& segment)

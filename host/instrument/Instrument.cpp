@@ -199,6 +199,7 @@ void Instrument_c::renderVoices(int32_t frames) {
                 }
             }
         }
+        synth->endVoiceBuses(frames);
         if (historyLength > 0) {
             recordHistory(frames);
         }

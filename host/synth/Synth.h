@@ -337,6 +337,8 @@ public:
     // Buses the product clears at the start of every piece / every voice of a piece.
     virtual void beginSubBlockBuses(int32_t /*frames*/) {}
     virtual void beginVoiceBuses(int32_t /*frames*/) {}
+    // After the voices of a piece have rendered (work a product defers ends here).
+    virtual void endVoiceBuses(int32_t /*frames*/) {}
 
     PolyNoteTable_c* getVoiceTable() { return &voiceTable; }
     // The per-step control values of row k (0..31), kStepValues floats each.

@@ -218,6 +218,50 @@ TEST(ProductVoice, BalanceAndRingModulatorFillTheAmplitudeArrays)
     }
 }
 
+TEST(ProductVoice, StepsWithoutPerStepModulationMatchTheModulatedPath)
+{
+    // A slot from the amplitude envelope (a per-step source) to oscillator 1's pitch at
+    // amount 0 changes no value but sends the voice through the per-step modulation; the
+    // voice without it runs its steps without. Both must write the same step arrays and
+    // the same audio, block after block (100 frames: stretched segments, uneven steps).
+    Rig plain(44100.0f, 100);
+    Rig modulated(44100.0f, 100);
+    modulated.setGlobal(TarvoGlo_c::kModSource, 13);
+    modulated.setGlobal(TarvoGlo_c::kModDest, 1);
+    modulated.setGlobal(TarvoGlo_c::kModAmount, 0);
+    for (Rig* r : {&plain, &modulated}) {
+        r->set(rec::kDetune, 300);
+        r->set(rec::kAmpAttack, 40);
+        r->noteOn(64);
+    }
+    for (int32_t block = 0; block < 60; ++block) {
+        if (block == 40) {
+            plain.noteOff(64);
+            modulated.noteOff(64);
+        }
+        plain.render(100);
+        modulated.render(100);
+        const TarvoTone_c& a = plain.plugin->getTarvoVoice(0);
+        const TarvoTone_c& b = modulated.plugin->getTarvoVoice(0);
+        ASSERT_FALSE(a.hasStepModulation());
+        ASSERT_TRUE(b.hasStepModulation());
+        for (int32_t i = 0; i < TarvoTone_c::kStepArrays; ++i) {
+            if (i == TarvoTone_c::kPanSteps)
+                continue;
+            for (int32_t k = 0; k < 13; ++k)
+                ASSERT_EQ(a.getStepArray(i)[k], b.getStepArray(i)[k]) << "block " << block << " array " << i << " step " << k;
+        }
+        EXPECT_EQ(a.getLiveControls().cutoff, b.getLiveControls().cutoff) << block;
+        EXPECT_EQ(a.getEnvRange(), b.getEnvRange()) << block;
+        EXPECT_EQ(a.getCutoffSmoothed(), b.getCutoffSmoothed()) << block;
+    }
+    ASSERT_EQ(plain.left.size(), modulated.left.size());
+    for (size_t i = 0; i < plain.left.size(); ++i) {
+        ASSERT_EQ(plain.left[i], modulated.left[i]) << i;
+        ASSERT_EQ(plain.right[i], modulated.right[i]) << i;
+    }
+}
+
 TEST(ProductVoice, DetuneAndNoiseLevelPerBlock)
 {
     Rig rig;

@@ -245,6 +245,43 @@ TEST(VoiceLongNote, SmoothingCounterNeverOverflows)
     }
 }
 
+TEST(VoiceLongNote, BatchedSmoothingMatchesSingleSteps)
+{
+    // Counter at the start, steps per batch: on and off the 64-sample phase, batches
+    // shorter and longer than the distance to the next boundary, across the wrap, and a
+    // counter that is off the 8-sample grid.
+    struct Case {
+        int32_t counter;
+        int32_t steps;
+    } cases[] = {{0, 1}, {0, 8}, {0, 32}, {8, 7}, {56, 1}, {56, 2}, {24, 13},
+                 {(1 << 30) - 16, 5}, {(1 << 30) - 64, 32}, {-24, 9}, {3, 20}, {0, 0}};
+    for (const Case& c : cases) {
+        LongNoteVoice single;
+        LongNoteVoice batched;
+        FakeOwner singleOwner;
+        FakeOwner batchedOwner;
+        MatrixPart matrix;
+        single.attach(&singleOwner, &matrix, 0, nullptr, nullptr, 0, 0);
+        batched.attach(&batchedOwner, &matrix, 0, nullptr, nullptr, 0, 0);
+        for (LongNoteVoice* v : {&single, &batched}) {
+            v->setSampleRate(44100.0f);
+            v->startVoice(0, NoteC_c(60, 100, 0), false, false);
+            v->setPolyPressure(0.75f);
+            v->setSmoothCounter(c.counter);
+        }
+        singleOwner.smoothingSteps = batchedOwner.smoothingSteps = 0;
+        // Two batches in a row, so the second starts where the first left off.
+        for (int32_t round = 0; round < 2; ++round) {
+            for (int32_t s = 0; s < c.steps; ++s)
+                single.smoothControllers();
+            batched.smoothControllersFor(c.steps);
+            EXPECT_EQ(batched.getSmoothCounter(), single.getSmoothCounter()) << c.counter << "+" << c.steps;
+            EXPECT_EQ(batched.getPressureSmoothed(), single.getPressureSmoothed()) << c.counter << "+" << c.steps;
+            EXPECT_EQ(batchedOwner.smoothingSteps, singleOwner.smoothingSteps) << c.counter << "+" << c.steps;
+        }
+    }
+}
+
 TEST(VoiceRates, PressureCoefficientAndZoneWeightAreClamped)
 {
     struct Case {

@@ -20,7 +20,8 @@ std::vector<FrameMidi> toFrames(const std::vector<TimedMidi>& events, double rat
     return out;
 }
 
-Renderer::Renderer(HostedPlugin& p, int32_t block) : plugin(p), blockSize(block) {
+Renderer::Renderer(HostedPlugin& p, int32_t block)
+    : plugin(p), blockSize(block), clockOverhead(threadClockOverhead()) {
     AEffect* e = plugin.effect();
     const std::size_t ins = static_cast<std::size_t>(std::max(e->numInputs, 1));
     const std::size_t outs = static_cast<std::size_t>(std::max(e->numOutputs, 2));
@@ -64,7 +65,7 @@ double Renderer::renderBlock(const FrameMidi* events, std::size_t count, int32_t
         auto t0 = Clock::now();
         const double c0 = threadClockSeconds();
         plugin.dispatch(effProcessEvents, 0, 0, list);
-        cpu += threadClockSeconds() - c0;
+        cpu += std::max(threadClockSeconds() - c0 - clockOverhead, 0.0);
         spent += Clock::now() - t0;
     }
 
@@ -76,7 +77,7 @@ double Renderer::renderBlock(const FrameMidi* events, std::size_t count, int32_t
     } else if (e->process != nullptr) {
         e->process(e, inputs.data(), outputs.data(), frames);
     }
-    cpu += threadClockSeconds() - c0;
+    cpu += std::max(threadClockSeconds() - c0 - clockOverhead, 0.0);
     spent += Clock::now() - t0;
     lastCpu = cpu;
     host.firstBlock = false;

@@ -32,7 +32,7 @@ public:
     double renderBlock(const FrameMidi* events, std::size_t count, int32_t frames, std::vector<float>* stereo);
 
     // The thread clock time (ThreadClock.h: CPU time where the system has it) spent inside
-    // the processing calls of the last block, in seconds.
+    // the processing calls of the last block, in seconds, less what reading the clock adds.
     double lastBlockCpu() const { return lastCpu; }
 
     int64_t position() const { return songFrame; }
@@ -42,6 +42,7 @@ private:
     int32_t blockSize;
     int64_t songFrame = 0;
     double lastCpu = 0.0;
+    double clockOverhead;  // seconds, threadClockOverhead()
     std::vector<std::vector<float>> inputBuffers, outputBuffers;
     std::vector<float*> inputs, outputs;
     std::vector<VstMidiEvent> midi;

@@ -9,5 +9,10 @@ namespace tarvohost {
 // Seconds from an arbitrary start. Any thread.
 double threadClockSeconds();
 bool threadClockIsCpu();
+// What one reading of the clock adds to an interval it measures, in seconds: the least
+// difference of back-to-back readings, measured once. Reading the thread CPU clock is a
+// system call of about a microsecond, which at 64-frame blocks would otherwise count as
+// several percent of a plug-in's time. Any thread.
+double threadClockOverhead();
 
 }  // namespace tarvohost

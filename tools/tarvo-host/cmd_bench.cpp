@@ -78,7 +78,8 @@ int commandBench(const Options& o) {
     std::printf("worst block: %.3f ms (a block lasts %.3f ms)\n", worst * 1000.0, o.block / o.rate * 1000.0);
     // The same by the thread clock, which leaves out time lost to other programs.
     const char* clock = threadClockIsCpu() ? "thread CPU time" : "wall time";
-    std::printf("plug-in CPU: %.3f ms per second of audio (%s)\n", insideCpu / audio * 1000.0, clock);
+    std::printf("plug-in CPU: %.3f ms per second of audio (%s, less %.3f us per clock reading)\n",
+                insideCpu / audio * 1000.0, clock, threadClockOverhead() * 1e6);
     std::printf("real-time factor by CPU: %.1f\n", insideCpu > 0 ? audio / insideCpu : 0.0);
     std::printf("worst block by CPU: %.3f ms at %.3f s (%s)\n", worstCpu * 1000.0, double(worstCpuFrame) / o.rate,
                 clock);

@@ -155,64 +155,83 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
         return;
     const int32_t mask = bufferMask;
     const int32_t lfoCount = kFourTaps ? 3 : 1;
-    for (int32_t i = 0; i < frames; ++i) {
-        if ((i & 7) == 0) {
-            for (int32_t k = 0; k < lfoCount; ++k) {
-                seg.value[k] += seg.increment[k];
-                seg.steps[k] -= 1;
-                if (seg.steps[k] <= 0 && lfos != nullptr)
-                    lfos->nextTapSegment(k);
-                if (!isFiniteF(seg.value[k]) || !isFiniteF(seg.increment[k])) {
-                    seg.value[k] = 0.0f;
-                    seg.increment[k] = 0.0f;
-                }
-            }
-            float m = 0.66666f * clampF(seg.value[0], -1.0f, 1.0f);
-            float Wf = static_cast<float>(writeCount);
-            double W = writeCount;
-            aimTap(0, W, Wf - (1.0f + m) * delaySamples);
-            aimTap(1, W, Wf - (1.0f - m) * delaySamples);
-            if (kFourTaps) {
-                float v2 = clampF(seg.value[1], -1.0f, 1.0f);
-                float v3 = clampF(seg.value[2], -1.0f, 1.0f);
-                aimTap(2, W, Wf - (1.0f - 0.75f * v2) * spreadUp);
-                aimTap(3, W, Wf - (1.0f + 0.75f * v3) * spreadDown);
+    constexpr int32_t kTaps = kFourTaps ? 4 : 2;
+    const float dry = dryGain;
+    const float gainA = wetA;
+    const float gainB = wetB;
+    for (int32_t i0 = 0; i0 < frames; i0 += 8) {
+        // The control step: segments on, taps aimed (on the members, as the LFOs may be
+        // asked for new segments on the way).
+        for (int32_t k = 0; k < lfoCount; ++k) {
+            seg.value[k] += seg.increment[k];
+            seg.steps[k] -= 1;
+            if (seg.steps[k] <= 0 && lfos != nullptr)
+                lfos->nextTapSegment(k);
+            if (!isFiniteF(seg.value[k]) || !isFiniteF(seg.increment[k])) {
+                seg.value[k] = 0.0f;
+                seg.increment[k] = 0.0f;
             }
         }
-        // A NaN or infinite input counts as silence, in the ring and in the dry signal.
-        float dryL;
-        float dryR;
-        float x;
-        if (kStereo) {
-            dryL = isFiniteF(inL[i]) ? inL[i] : 0.0f;
-            dryR = isFiniteF(inR[i]) ? inR[i] : 0.0f;
-            x = (dryL + dryR) * 0.5f;
-        } else {
-            x = isFiniteF(inL[i]) ? inL[i] : 0.0f;
-            dryL = x;
-            dryR = x;
-        }
-        buf[writeCount & mask] = x;
-        ++writeCount;
-
-        float tap[4];
-        for (int32_t k = 0; k < (kFourTaps ? 4 : 2); ++k) {
-            double p = tapPos[k];
-            int32_t ip = static_cast<int32_t>(p);
-            if (static_cast<double>(ip) > p)
-                --ip;
-            float f = static_cast<float>(p - ip);
-            tap[k] = (1.0f - f) * buf[ip & mask] + f * buf[(ip + 1) & mask];
-            tapPos[k] = p + tapAdvance[k];
-        }
-        float a = tap[0];
-        float b = tap[1];
+        float m = 0.66666f * clampF(seg.value[0], -1.0f, 1.0f);
+        float Wf = static_cast<float>(writeCount);
+        double W = writeCount;
+        aimTap(0, W, Wf - (1.0f + m) * delaySamples);
+        aimTap(1, W, Wf - (1.0f - m) * delaySamples);
         if (kFourTaps) {
-            a += tap[2];
-            b += tap[3];
+            float v2 = clampF(seg.value[1], -1.0f, 1.0f);
+            float v3 = clampF(seg.value[2], -1.0f, 1.0f);
+            aimTap(2, W, Wf - (1.0f - 0.75f * v2) * spreadUp);
+            aimTap(3, W, Wf - (1.0f + 0.75f * v3) * spreadDown);
         }
-        outL[i] += dryGain * dryL + wetA * a + wetB * b;
-        outR[i] += dryGain * dryR + wetB * a + wetA * b;
+
+        // The samples of the step, with the tap state in locals.
+        double pos[kTaps];
+        double advance[kTaps];
+        for (int32_t k = 0; k < kTaps; ++k) {
+            pos[k] = tapPos[k];
+            advance[k] = tapAdvance[k];
+        }
+        int32_t count = writeCount;
+        const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
+        for (int32_t i = i0; i < end; ++i) {
+            // A NaN or infinite input counts as silence, in the ring and in the dry signal.
+            float dryL;
+            float dryR;
+            float x;
+            if (kStereo) {
+                dryL = isFiniteF(inL[i]) ? inL[i] : 0.0f;
+                dryR = isFiniteF(inR[i]) ? inR[i] : 0.0f;
+                x = (dryL + dryR) * 0.5f;
+            } else {
+                x = isFiniteF(inL[i]) ? inL[i] : 0.0f;
+                dryL = x;
+                dryR = x;
+            }
+            buf[count & mask] = x;
+            ++count;
+
+            float tap[kTaps];
+            for (int32_t k = 0; k < kTaps; ++k) {
+                const double p = pos[k];
+                int32_t ip = static_cast<int32_t>(p);
+                if (static_cast<double>(ip) > p)
+                    --ip;
+                const float f = static_cast<float>(p - ip);
+                tap[k] = (1.0f - f) * buf[ip & mask] + f * buf[(ip + 1) & mask];
+                pos[k] = p + advance[k];
+            }
+            float a = tap[0];
+            float b = tap[1];
+            if (kFourTaps) {
+                a += tap[2];
+                b += tap[3];
+            }
+            outL[i] += dry * dryL + gainA * a + gainB * b;
+            outR[i] += dry * dryR + gainB * a + gainA * b;
+        }
+        for (int32_t k = 0; k < kTaps; ++k)
+            tapPos[k] = pos[k];
+        writeCount = count;
     }
     renormalise();
 }

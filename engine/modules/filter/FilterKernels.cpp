@@ -3,6 +3,10 @@
 #include <cmath>
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace svf {
 
 namespace {
@@ -172,6 +176,206 @@ void renderPerStep(State& st, const IO& io, int32_t n)
     }
 }
 
+// Several voices' per-step filters of one type side by side: each lane does exactly what
+// renderPerStep does for its voice, and every sample adds the lanes into the shared output
+// in lane order. One lane's chain is bound by its latency; independent lanes fill it.
+template <int T, int N>
+void renderPerStepLanes(State* const* states, const IO* io, int32_t n)
+{
+    float* out = io[0].out;
+    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
+        double f[N], k[N], d[N];
+        float gain[N], gainStep[N];
+        Section a[N], b[N];
+        const float* in[N];
+        for (int l = 0; l < N; ++l) {
+            State& st = *states[l];
+            controlStep(st, io[l], c);
+            const float g = st.cutoffCoef;
+            const float ff = (2.0f - g) * g;
+            f[l] = ff;
+            k[l] = 1.0f - 0.5f * ff;
+            d[l] = st.damping;
+            gain[l] = st.gain;
+            gainStep[l] = st.gainStep;
+            a[l] = st.leftA;
+            b[l] = st.leftB;
+            in[l] = io[l].in;
+        }
+        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        for (int32_t i = i0; i < end; ++i) {
+            float r[N];
+            for (int l = 0; l < N; ++l) {
+                gain[l] += gainStep[l];
+                r[l] = scaledResult<T>(runType<T>(a[l], b[l], scaledInput<T>(in[l][i]), f[l], d[l], k[l])) * gain[l];
+            }
+            float o = out[i];
+            for (int l = 0; l < N; ++l)
+                o += r[l];
+            out[i] = o;
+        }
+        for (int l = 0; l < N; ++l) {
+            State& st = *states[l];
+            st.gain = gain[l];
+            st.leftA = a[l];
+            st.leftB = b[l];
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Two lanes of double in one register: the same IEEE operations as the scalar code, lane by
+// lane (SSE2 is the baseline of every build), so each lane's result is bit for bit the
+// scalar one.
+struct Pair {
+    __m128d low, high, band;
+};
+
+// Clamp into -l..l, NaN becomes -l; rarely needed, so a predicted branch keeps it off the
+// dependency chain.
+inline __m128d clampPair(__m128d x, __m128d l, __m128d negL)
+{
+    // |x| < l exactly when -l < x < l (false for NaN).
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
+    if (__builtin_expect(_mm_movemask_pd(_mm_cmplt_pd(magnitude, l)) == 3, 1))
+        return x;
+    const __m128d above = _mm_cmpgt_pd(x, negL); // false for NaN
+    const __m128d below = _mm_cmplt_pd(x, l);
+    const __m128d inner = _mm_or_pd(_mm_and_pd(below, x), _mm_andnot_pd(below, l));
+    return _mm_or_pd(_mm_and_pd(above, inner), _mm_andnot_pd(above, negL));
+}
+
+template <bool HP, bool Clamp, bool UnitDamping>
+inline void sectionPair(Pair& s, __m128d x, __m128d f, __m128d d, __m128d k, __m128d l, __m128d negL)
+{
+    __m128d h = _mm_sub_pd(_mm_sub_pd(x, s.low), UnitDamping ? s.band : _mm_mul_pd(d, s.band));
+    if (HP)
+        h = _mm_mul_pd(h, k);
+    s.high = h;
+    s.band = _mm_add_pd(s.band, _mm_mul_pd(f, h));
+    s.low = _mm_add_pd(s.low, _mm_mul_pd(f, s.band));
+    if (Clamp)
+        s.low = clampPair(s.low, l, negL);
+}
+
+template <int O>
+inline __m128d pickPair(const Pair& s)
+{
+    if (O == kLow)
+        return s.low;
+    if (O == kHigh)
+        return s.high;
+    if (O == kBand)
+        return s.band;
+    return _mm_add_pd(s.low, s.high);
+}
+
+// Lanes 0 and 1 of a pair of voices; the scalar layout of the state is two Sections.
+inline Pair loadPair(const Section& s0, const Section& s1)
+{
+    return {_mm_set_pd(s1.low, s0.low), _mm_set_pd(s1.high, s0.high), _mm_set_pd(s1.band, s0.band)};
+}
+
+inline void storePair(const Pair& p, Section& s0, Section& s1)
+{
+    _mm_storel_pd(&s0.low, p.low);
+    _mm_storeh_pd(&s1.low, p.low);
+    _mm_storel_pd(&s0.high, p.high);
+    _mm_storeh_pd(&s1.high, p.high);
+    _mm_storel_pd(&s0.band, p.band);
+    _mm_storeh_pd(&s1.band, p.band);
+}
+
+// The per-step kernel on P pairs of voices (2P lanes) in double-lane registers.
+template <int T, int P>
+void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
+{
+    using Tr = Traits<T>;
+    constexpr int N = 2 * P;
+    float* out = io[0].out;
+    const __m128d limit = _mm_set1_pd(Tr::limit);
+    const __m128d negLimit = _mm_set1_pd(-Tr::limit);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d negOne = _mm_set1_pd(-1.0);
+    const __m128 inScale = _mm_set1_ps(0.7f);
+    const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
+    // The sections stay in registers for the whole call.
+    Pair a[P], b[P];
+    for (int p = 0; p < P; ++p) {
+        a[p] = loadPair(states[2 * p]->leftA, states[2 * p + 1]->leftA);
+        b[p] = loadPair(states[2 * p]->leftB, states[2 * p + 1]->leftB);
+    }
+    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
+        double f[N], k[N], d[N];
+        const float* in[N];
+        for (int l = 0; l < N; ++l) {
+            State& st = *states[l];
+            controlStep(st, io[l], c);
+            const float g = st.cutoffCoef;
+            const float ff = (2.0f - g) * g;
+            f[l] = ff;
+            k[l] = 1.0f - 0.5f * ff;
+            d[l] = st.damping;
+            in[l] = io[l].in;
+        }
+        __m128d fp[P], kp[P], dp[P];
+        __m128 gp[P], gsp[P];
+        for (int p = 0; p < P; ++p) {
+            State& s0 = *states[2 * p];
+            State& s1 = *states[2 * p + 1];
+            fp[p] = _mm_set_pd(f[2 * p + 1], f[2 * p]);
+            kp[p] = _mm_set_pd(k[2 * p + 1], k[2 * p]);
+            dp[p] = _mm_set_pd(d[2 * p + 1], d[2 * p]);
+            gp[p] = _mm_set_ps(0.0f, 0.0f, s1.gain, s0.gain);
+            gsp[p] = _mm_set_ps(0.0f, 0.0f, s1.gainStep, s0.gainStep);
+        }
+        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        // The gain ramp of the step ahead of the samples: fewer live registers in the loop.
+        __m128 gains[kControlStep][P];
+        for (int32_t i = i0; i < end; ++i)
+            for (int p = 0; p < P; ++p)
+                gains[i - i0][p] = gp[p] = _mm_add_ps(gp[p], gsp[p]);
+        for (int32_t i = i0; i < end; ++i) {
+            __m128 r[P];
+            for (int p = 0; p < P; ++p) {
+                __m128 xs = _mm_unpacklo_ps(_mm_load_ss(in[2 * p] + i), _mm_load_ss(in[2 * p + 1] + i));
+                if (Tr::scaleInput)
+                    xs = _mm_mul_ps(xs, inScale);
+                const __m128d x = _mm_cvtps_pd(xs);
+                sectionPair<Tr::highpass, true, false>(a[p], x, fp[p], dp[p], kp[p], limit, negLimit);
+                __m128d y = pickPair<Tr::out>(a[p]);
+                if (Tr::twoSections) {
+                    y = _mm_cvtps_pd(_mm_cvtpd_ps(y));
+                    sectionPair<false, Tr::secondClamps, true>(b[p], y, fp[p], one, one, one, negOne);
+                    y = pickPair<Tr::out>(b[p]);
+                }
+                if (Tr::scaleInput)
+                    y = _mm_mul_pd(outScale, y);
+                r[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
+            }
+            __m128 o = _mm_load_ss(out + i);
+            for (int p = 0; p < P; ++p) {
+                o = _mm_add_ss(o, r[p]);
+                o = _mm_add_ss(o, _mm_shuffle_ps(r[p], r[p], 1));
+            }
+            _mm_store_ss(out + i, o);
+        }
+        for (int p = 0; p < P; ++p) {
+            State& s0 = *states[2 * p];
+            State& s1 = *states[2 * p + 1];
+            alignas(16) float g[4];
+            _mm_store_ps(g, gp[p]);
+            s0.gain = g[0];
+            s1.gain = g[1];
+        }
+    }
+    for (int p = 0; p < P; ++p) {
+        storePair(a[p], states[2 * p]->leftA, states[2 * p + 1]->leftA);
+        storePair(b[p], states[2 * p]->leftB, states[2 * p + 1]->leftB);
+    }
+}
+#endif
+
 // One LP2+ sample: three passes over the same input; the mean of the second section's low.
 template <bool FM>
 inline float lp2Sample(State& st, double x, double f1, double f2, float fmIn, float scale)
@@ -297,6 +501,20 @@ constexpr Kernel kFMKernels[10] = {
     renderFMType<5>,  renderFMType<6>, renderFMType<7>, renderFMType<8>, renderLP2PlusFM,
 };
 
+#if defined(__SSE2__)
+template <int T, int N>
+constexpr LanesKernel kLanes = renderPerStepPairs<T, N / 2>;
+#else
+template <int T, int N>
+constexpr LanesKernel kLanes = renderPerStepLanes<T, N>;
+#endif
+
+template <int N>
+constexpr LanesKernel kLanesKernels[10] = {
+    nullptr,    kLanes<1, N>, kLanes<2, N>, kLanes<3, N>, kLanes<4, N>,
+    kLanes<5, N>, kLanes<6, N>, kLanes<7, N>, kLanes<8, N>, nullptr,
+};
+
 bool finite(const Section& s)
 {
     return std::isfinite(s.low) && std::isfinite(s.high) && std::isfinite(s.band);
@@ -314,6 +532,17 @@ Kernel kernelFor(Family family, int32_t type)
     case kStereo: return kStereoKernels[type];
     case kFM: return kFMKernels[type];
     }
+    return nullptr;
+}
+
+LanesKernel perStepLanesFor(int32_t type, int32_t lanes)
+{
+    if (type < 1 || type > 9)
+        return nullptr;
+    if (lanes == 2)
+        return kLanesKernels<2>[type];
+    if (lanes == 4)
+        return kLanesKernels<4>[type];
     return nullptr;
 }
 

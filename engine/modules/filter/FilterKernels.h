@@ -78,6 +78,13 @@ using Kernel = void (*)(State& st, const IO& io, int32_t n);
 // and stereo families, values outside 1..9).
 Kernel kernelFor(Family family, int32_t type);
 
+// The per-step kernel of types 1..8 for 2 or 4 voices at once (null otherwise): lane l
+// renders states[l] from io[l] exactly as the single kernel would, and every io[l].out is
+// the same array, into which the lanes add in lane order per sample, so the sum equals the
+// lanes' single calls one after another. The lanes' dependency chains interleave.
+using LanesKernel = void (*)(State* const* states, const IO* io, int32_t n);
+LanesKernel perStepLanesFor(int32_t type, int32_t lanes);
+
 // Coefficient target of a normalised cutoff entry: about 2^(10 e - 10) (0.98 at e = 1,
 // 0.031 at e = 0.5), through a polynomial approximation of 2^t.
 float cutoffTarget(float entry);

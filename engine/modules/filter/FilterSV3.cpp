@@ -1,6 +1,7 @@
 #include "engine/modules/filter/FilterSV3.h"
 
 #include "engine/buses/InBuffer2.h"
+#include "engine/modules/filter/FilterBatch.h"
 #include "engine/modules/base/DetMath.h"
 #include "foundation/parts/PartTypeCodes.h"
 
@@ -161,6 +162,50 @@ void FilterSV3_c::render(int32_t frames)
         }
         output->endMonoWrite();
     }
+    svf::sanitise(state);
+}
+
+// Audio thread.
+void FilterSV3_c::renderInto(FilterBatch_c* batch, int32_t frames)
+{
+    if (batch == nullptr) {
+        render(frames);
+        return;
+    }
+    if (!active || frames <= 0)
+        return;
+    // Only the per-step family writing straight into the output's mono channel joins.
+    const int32_t type = filterType.load(std::memory_order_relaxed);
+    const svf::Kernel kernel = svf::kernelFor(svf::kPerStep, type);
+    const bool joins = batch->isOpen() && modulated && renderMode == 0 && kernel != nullptr && input != nullptr &&
+                       !input->hasStereoContent() && output != nullptr && !output->hasStereoContent() &&
+                       !output->hasMultiContent();
+    if (!joins) {
+        batch->flush();
+        render(frames);
+        return;
+    }
+    if (frames > kMaxFrames)
+        frames = kMaxFrames;
+    if (restartPending) {
+        state.cutoffCoef = svf::cutoffTarget(cutoffArray[0]);
+        restartPending = 0;
+    }
+    svf::IO io;
+    io.cutoff = cutoffArray;
+    io.resonance = resonanceArray;
+    io.level = levelArray;
+    float* out = nullptr;
+    if (input->getMonoRead(&io.in, false) && output->beginMonoWrite(&out, false)) {
+        if (batch->take(state, type, io.in, cutoffArray, resonanceArray, levelArray, out, frames)) {
+            output->endMonoWrite();
+            return; // the batch sanitises the state after running the call
+        }
+        batch->flush();
+        io.out = out;
+        kernel(state, io, frames);
+    }
+    output->endMonoWrite();
     svf::sanitise(state);
 }
 

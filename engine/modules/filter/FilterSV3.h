@@ -21,6 +21,8 @@
 #include "engine/modules/base/VariatorBase.h"
 #include "engine/modules/filter/FilterKernels.h"
 
+class FilterBatch_c;
+
 class FilterSV3_c : public VariatorTone_c {
 public:
     enum Param : int32_t { kVersion, kOnOff, kType, kCutoff, kResonance, kRoutBal, kCutKeyF, kParamCount };
@@ -39,6 +41,10 @@ public:
     void checkReady() override;
     // The dispatcher: picks the family and the type's kernel once per call.
     void render(int32_t frames) override;
+    // As render, but a mono per-step call adding into mono content is handed to the batch
+    // (when it is open and takes it), which runs it at its flush; any other call flushes
+    // the batch first, so the adds reach the output in voice order.
+    void renderInto(FilterBatch_c* batch, int32_t frames);
     void renderOutputStage(int32_t frames) override;
 
     // Binding by the voice; a non-null cutoff array makes the filter modulated.

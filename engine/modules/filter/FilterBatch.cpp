@@ -1,0 +1,87 @@
+#include "engine/modules/filter/FilterBatch.h"
+
+bool FilterBatch_c::take(svf::State& state, int32_t type, const float* in, const float* cutoff,
+                         const float* resonance, const float* level, float* output, int32_t n)
+{
+    if (!open || type < svf::kLP12 || type > svf::kBR24 || n <= 0 || n > kMaxFrames || output == nullptr ||
+        in == nullptr || cutoff == nullptr || resonance == nullptr || level == nullptr)
+        return false;
+    bool join = count == 0 || (output == out && n == frames);
+    for (int32_t i = 0; join && i < count; ++i)
+        join = held[i].state != &state;
+    if (!join)
+        flush();
+    if (count == kCapacity)
+        flush();
+    Held& h = held[count];
+    const int32_t steps = (n + svf::kControlStep - 1) / svf::kControlStep;
+    h.state = &state;
+    h.type = type;
+    // Plain loops: short copies like these cost more as string moves.
+    for (int32_t i = 0; i < n; ++i)
+        h.in[i] = in[i];
+    for (int32_t k = 0; k < steps; ++k) {
+        h.cutoff[k] = cutoff[k];
+        h.resonance[k] = resonance[k];
+        h.level[k] = level[k];
+    }
+    out = output;
+    frames = n;
+    ++count;
+    return true;
+}
+
+void FilterBatch_c::runGroup(int32_t first, int32_t lanes)
+{
+    svf::State* states[4];
+    svf::IO io[4];
+    for (int32_t l = 0; l < lanes; ++l) {
+        Held& h = held[first + l];
+        states[l] = h.state;
+        io[l].in = h.in;
+        io[l].out = out;
+        io[l].cutoff = h.cutoff;
+        io[l].resonance = h.resonance;
+        io[l].level = h.level;
+    }
+    if (lanes > 1)
+        svf::perStepLanesFor(held[first].type, lanes)(states, io, frames);
+    else
+        svf::kernelFor(svf::kPerStep, held[first].type)(*states[0], io[0], frames);
+    for (int32_t l = 0; l < lanes; ++l)
+        svf::sanitise(*states[l]);
+}
+
+void FilterBatch_c::flush()
+{
+    // Runs of one type go four, two or one at a time; the runs and the groups in them keep
+    // the voice order.
+    int32_t i = 0;
+    while (i < count) {
+        int32_t run = 1;
+        while (i + run < count && held[i + run].type == held[i].type)
+            ++run;
+        const int32_t end = i + run;
+        while (end - i >= 4) {
+            runGroup(i, 4);
+            i += 4;
+        }
+        if (end - i >= 2) {
+            runGroup(i, 2);
+            i += 2;
+        }
+        if (i < end) {
+            runGroup(i, 1);
+            ++i;
+        }
+    }
+    count = 0;
+    out = nullptr;
+    frames = 0;
+}
+
+void FilterBatch_c::finish()
+{
+    flush();
+    open = false;
+}

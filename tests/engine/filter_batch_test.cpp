@@ -1,0 +1,304 @@
+// Several voices' filters side by side: the interleaved per-step kernels and the batch that
+// holds the voices' filter calls must leave every output sample and every filter state
+// bit for bit as the voices' own calls one after another would.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/buses/InBuffer2.h"
+#include "engine/modules/filter/FilterBatch.h"
+#include "engine/modules/filter/FilterKernels.h"
+#include "engine/modules/filter/FilterSV3.h"
+#include "modbase_support.h"
+
+namespace {
+
+uint32_t nextRandom(uint32_t& r)
+{
+    r = r * 1664525u + 1013904223u;
+    return r >> 8;
+}
+
+float uniform(uint32_t& r, float lo, float hi)
+{
+    return lo + (hi - lo) * static_cast<float>(nextRandom(r)) / 16777216.0f;
+}
+
+bool sameBits(const void* a, const void* b, size_t bytes)
+{
+    return std::memcmp(a, b, bytes) == 0;
+}
+
+bool sameState(const svf::State& a, const svf::State& b)
+{
+    return sameBits(&a.gain, &b.gain, sizeof(float)) && sameBits(&a.cutoffCoef, &b.cutoffCoef, sizeof(float)) &&
+           sameBits(&a.damping, &b.damping, sizeof(float)) && sameBits(&a.leftA, &b.leftA, sizeof(svf::Section)) &&
+           sameBits(&a.leftB, &b.leftB, sizeof(svf::Section));
+}
+
+// One voice's material for the kernels: input, control entries and state.
+struct Lane {
+    std::vector<float> in;
+    float cutoff[32], resonance[32], level[32];
+    svf::State state;
+};
+
+// Lanes that reach the clamps (loud input, high resonance, a cutoff sweep), one quiet lane,
+// and optionally a non-finite sample in lane 1.
+std::vector<Lane> makeLanes(int lanes, int frames, uint32_t seed, bool nonFinite)
+{
+    std::vector<Lane> v(static_cast<size_t>(lanes));
+    uint32_t r = seed;
+    for (int l = 0; l < lanes; ++l) {
+        Lane& lane = v[static_cast<size_t>(l)];
+        const float amp = l == 2 ? 0.001f : (l == 0 ? 4.0f : 0.8f);
+        lane.in.resize(static_cast<size_t>(frames));
+        for (float& x : lane.in)
+            x = uniform(r, -amp, amp);
+        for (int c = 0; c < 32; ++c) {
+            lane.cutoff[c] = uniform(r, 0.3f, 1.05f);
+            lane.resonance[c] = l == 0 ? 1.0f : uniform(r, 0.0f, 1.0f);
+            lane.level[c] = uniform(r, 0.0f, 1.5f);
+        }
+        lane.state.cutoffCoef = uniform(r, 0.0f, 1.0f);
+        lane.state.gain = uniform(r, 0.0f, 1.0f);
+    }
+    if (nonFinite && lanes > 1)
+        v[1].in[static_cast<size_t>(frames / 2)] = std::nanf("");
+    return v;
+}
+
+TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
+{
+    for (int lanes : {2, 4}) {
+        for (int type = svf::kLP12; type <= svf::kBR24; ++type) {
+            for (int frames : {256, 61, 8}) {
+                for (bool nonFinite : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << "lanes " << lanes << " type " << type << " frames " << frames
+                                                      << (nonFinite ? " with NaN" : ""));
+                    const svf::LanesKernel k = svf::perStepLanesFor(type, lanes);
+                    ASSERT_NE(k, nullptr);
+                    std::vector<Lane> single = makeLanes(lanes, frames, 77u + static_cast<uint32_t>(type), nonFinite);
+                    std::vector<Lane> joint = single;
+                    std::vector<float> outSingle(static_cast<size_t>(frames), 0.25f), outJoint = outSingle;
+                    // Three calls, so the states carry over between calls as well.
+                    for (int call = 0; call < 3; ++call) {
+                        for (Lane& lane : single) {
+                            svf::IO io;
+                            io.in = lane.in.data();
+                            io.out = outSingle.data();
+                            io.cutoff = lane.cutoff;
+                            io.resonance = lane.resonance;
+                            io.level = lane.level;
+                            svf::kernelFor(svf::kPerStep, type)(lane.state, io, frames);
+                        }
+                        svf::State* states[4];
+                        svf::IO io[4];
+                        for (int l = 0; l < lanes; ++l) {
+                            Lane& lane = joint[static_cast<size_t>(l)];
+                            states[l] = &lane.state;
+                            io[l].in = lane.in.data();
+                            io[l].out = outJoint.data();
+                            io[l].cutoff = lane.cutoff;
+                            io[l].resonance = lane.resonance;
+                            io[l].level = lane.level;
+                        }
+                        k(states, io, frames);
+                    }
+                    EXPECT_TRUE(sameBits(outSingle.data(), outJoint.data(), sizeof(float) * outSingle.size()));
+                    for (int l = 0; l < lanes; ++l)
+                        EXPECT_TRUE(sameState(single[static_cast<size_t>(l)].state, joint[static_cast<size_t>(l)].state))
+                            << "lane " << l;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(svf::perStepLanesFor(svf::kLP2Plus, 2), nullptr);
+    EXPECT_EQ(svf::perStepLanesFor(svf::kLP24, 3), nullptr);
+    EXPECT_EQ(svf::perStepLanesFor(0, 4), nullptr);
+}
+
+// Voices as the instrument renders them: each fills the shared input bus and the shared
+// control arrays, then renders its filter into the shared output bus.
+class FilterBatchFixture : public ::testing::Test {
+protected:
+    static constexpr int kVoices = 7;
+
+    void SetUp() override
+    {
+        in.init("FilBuf0", 256, 1, modtest::silence(), true, false);
+        fm.init("FilBufx", 256, 1, modtest::silence(), true, false);
+        stereoIn.init("stereo", 256, 2, modtest::silence(), true, false);
+        out.init("EffBuf0", 256, 2, modtest::silence(), false, true);
+        for (int v = 0; v < kVoices; ++v) {
+            FilterSV3_c& f = filters[v];
+            f.defineParameters(&sets[v], 1);
+            f.attach(&owner, nullptr);
+            f.setControlArrays(cutoff, resonance, level, pan);
+            f.setInput(&in);
+            f.setSecondInput(&fm);
+            f.setOutputs(&out, nullptr);
+            f.setSampleRate(44100.0f);
+        }
+    }
+    void start(const int* types)
+    {
+        for (int v = 0; v < kVoices; ++v) {
+            filters[v].setValue(0, FilterSV3_c::kType, types[v]);
+            filters[v].setRenderMode(0);
+            filters[v].setInput(&in);
+            filters[v].noteOn(0, Note_c(48 + 3 * v, 100), false, false);
+        }
+    }
+    // One piece of every voice; modes: 0 mono per step, 1 FM, 2 stereo input.
+    // With a batch, it is opened before the voices and finished after them.
+    void piece(int frames, uint32_t seed, const int* modes, FilterBatch_c* batch)
+    {
+        uint32_t r = seed;
+        out.beginBlock(frames);
+        if (batch != nullptr)
+            batch->begin();
+        std::vector<float> x(256), x2(256), fmSignal(256);
+        for (int v = 0; v < kVoices; ++v) {
+            for (int i = 0; i < frames; ++i) {
+                x[i] = uniform(r, -1.0f, 1.0f) * (v == 3 ? 3.0f : 0.6f);
+                x2[i] = uniform(r, -0.5f, 0.5f);
+                fmSignal[i] = uniform(r, -0.3f, 0.3f);
+            }
+            for (int c = 0; c < 32; ++c) {
+                cutoff[c] = uniform(r, 0.4f, 1.0f);
+                resonance[c] = uniform(r, 0.0f, 1.0f);
+                level[c] = uniform(r, 0.2f, 1.0f);
+                pan[c] = 1.0f;
+            }
+            in.beginBlock(frames);
+            in.writeMono(x.data(), frames);
+            fm.beginBlock(frames);
+            fm.writeMono(fmSignal.data(), frames);
+            stereoIn.beginBlock(frames);
+            stereoIn.writeStereo(x.data(), x2.data(), frames);
+            FilterSV3_c& f = filters[v];
+            f.setRenderMode(modes[v] == 1 ? 1 : 0);
+            f.setInput(modes[v] == 2 ? &stereoIn : &in);
+            if (batch != nullptr)
+                f.renderInto(batch, frames);
+            else
+                f.render(frames);
+        }
+        if (batch != nullptr)
+            batch->finish();
+    }
+    std::vector<float> outputs(int frames) const
+    {
+        std::vector<float> y(out.getChannel(0), out.getChannel(0) + frames);
+        if (out.hasStereoContent())
+            y.insert(y.end(), out.getChannel(1), out.getChannel(1) + frames);
+        return y;
+    }
+
+    modtest::DirectOwner owner;
+    FilterSV3_c filters[kVoices];
+    ParaSet_c* sets[kVoices] = {};
+    InBuffer2_c in, fm, stereoIn, out;
+    float cutoff[32], resonance[32], level[32], pan[32];
+};
+
+TEST_F(FilterBatchFixture, HeldCallsSumAsTheVoicesOneAfterAnother)
+{
+    struct Case {
+        const char* name;
+        int types[kVoices];
+        int modes[kVoices];
+    };
+    const Case cases[] = {
+        {"all LP24", {2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0}},
+        {"types change between voices", {2, 2, 1, 4, 4, 8, 2}, {0, 0, 0, 0, 0, 0, 0}},
+        {"LP2+ is not held, but keeps its place", {2, 9, 2, 2, 9, 2, 2}, {0, 0, 0, 0, 0, 0, 0}},
+        {"FM voices flush what is held", {2, 2, 1, 2, 2, 2, 1}, {0, 0, 0, 1, 0, 0, 1}},
+        {"stereo input widens the output", {2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 2, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterBatch_c batch;
+        for (int frames : {256, 64, 37}) {
+            std::vector<std::vector<float>> expected;
+            std::vector<svf::State> expectedStates;
+            start(c.types);
+            for (int p = 0; p < 3; ++p) {
+                piece(frames, 1000u + static_cast<uint32_t>(p), c.modes, nullptr);
+                expected.push_back(outputs(frames));
+            }
+            for (const FilterSV3_c& f : filters)
+                expectedStates.push_back(f.getState());
+            start(c.types);
+            for (int p = 0; p < 3; ++p) {
+                piece(frames, 1000u + static_cast<uint32_t>(p), c.modes, &batch);
+                const std::vector<float> y = outputs(frames);
+                ASSERT_EQ(y.size(), expected[p].size()) << frames;
+                EXPECT_TRUE(sameBits(y.data(), expected[p].data(), sizeof(float) * y.size()))
+                    << "frames " << frames << " piece " << p;
+            }
+            for (int v = 0; v < kVoices; ++v)
+                EXPECT_TRUE(sameState(filters[v].getState(), expectedStates[v])) << "voice " << v;
+        }
+    }
+}
+
+TEST_F(FilterBatchFixture, CallsAreHeldOnlyWhileTheBatchIsOpen)
+{
+    const int types[kVoices] = {2, 2, 2, 2, 2, 2, 2};
+    start(types);
+    FilterBatch_c batch;
+    std::vector<float> x(64, 0.5f);
+    for (int c = 0; c < 32; ++c) {
+        cutoff[c] = 0.8f;
+        resonance[c] = 0.3f;
+        level[c] = 1.0f;
+    }
+    in.beginBlock(64);
+    in.writeMono(x.data(), 64);
+    out.beginBlock(64);
+    for (int v = 0; v < 3; ++v)
+        filters[v].render(64);
+    const float threeVoices = out.getChannel(0)[63];
+    start(types);
+    out.beginBlock(64);
+    // Closed: rendered at once.
+    filters[0].renderInto(&batch, 64);
+    EXPECT_EQ(batch.getHeld(), 0);
+    const float first = out.getChannel(0)[63];
+    EXPECT_NE(first, 0.0f);
+    // Open: held, the output untouched until the batch finishes, then as a second voice.
+    batch.begin();
+    filters[1].renderInto(&batch, 64);
+    filters[2].renderInto(&batch, 64);
+    EXPECT_EQ(batch.getHeld(), 2);
+    EXPECT_TRUE(out.hasMonoContent());
+    EXPECT_EQ(out.getChannel(0)[63], first);
+    batch.finish();
+    EXPECT_EQ(batch.getHeld(), 0);
+    EXPECT_FALSE(batch.isOpen());
+    EXPECT_EQ(out.getChannel(0)[63], threeVoices);
+    // The same filter twice (no voice does that) is not run as two lanes of one state.
+    std::vector<float> alone(64), twice(64);
+    const int one[kVoices] = {2, 2, 2, 2, 2, 2, 2};
+    start(one);
+    out.beginBlock(64);
+    filters[0].render(64);
+    filters[0].render(64);
+    std::memcpy(alone.data(), out.getChannel(0), sizeof(float) * 64);
+    start(one);
+    out.beginBlock(64);
+    batch.begin();
+    filters[0].renderInto(&batch, 64);
+    filters[0].renderInto(&batch, 64);
+    batch.finish();
+    std::memcpy(twice.data(), out.getChannel(0), sizeof(float) * 64);
+    EXPECT_TRUE(sameBits(alone.data(), twice.data(), sizeof(float) * 64));
+}
+
+} // namespace
