@@ -1,7 +1,5 @@
 #include "engine/modules/filter/FilterBatch.h"
 
-#include <cstring>
-
 bool FilterBatch_c::take(svf::State& state, int32_t type, const float* in, const float* cutoff,
                          const float* resonance, const float* level, float* output, int32_t n)
 {
@@ -19,10 +17,14 @@ bool FilterBatch_c::take(svf::State& state, int32_t type, const float* in, const
     const int32_t steps = (n + svf::kControlStep - 1) / svf::kControlStep;
     h.state = &state;
     h.type = type;
-    std::memcpy(h.in, in, sizeof(float) * static_cast<size_t>(n));
-    std::memcpy(h.cutoff, cutoff, sizeof(float) * static_cast<size_t>(steps));
-    std::memcpy(h.resonance, resonance, sizeof(float) * static_cast<size_t>(steps));
-    std::memcpy(h.level, level, sizeof(float) * static_cast<size_t>(steps));
+    // Plain loops: short copies like these cost more as string moves.
+    for (int32_t i = 0; i < n; ++i)
+        h.in[i] = in[i];
+    for (int32_t k = 0; k < steps; ++k) {
+        h.cutoff[k] = cutoff[k];
+        h.resonance[k] = resonance[k];
+        h.level[k] = level[k];
+    }
     out = output;
     frames = n;
     ++count;

@@ -235,10 +235,12 @@ struct Pair {
 // dependency chain.
 inline __m128d clampPair(__m128d x, __m128d l, __m128d negL)
 {
+    // |x| < l exactly when -l < x < l (false for NaN).
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), x);
+    if (__builtin_expect(_mm_movemask_pd(_mm_cmplt_pd(magnitude, l)) == 3, 1))
+        return x;
     const __m128d above = _mm_cmpgt_pd(x, negL); // false for NaN
     const __m128d below = _mm_cmplt_pd(x, l);
-    if (__builtin_expect(_mm_movemask_pd(_mm_and_pd(above, below)) == 3, 1))
-        return x;
     const __m128d inner = _mm_or_pd(_mm_and_pd(below, x), _mm_andnot_pd(below, l));
     return _mm_or_pd(_mm_and_pd(above, inner), _mm_andnot_pd(above, negL));
 }
@@ -297,6 +299,12 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
     const __m128d negOne = _mm_set1_pd(-1.0);
     const __m128 inScale = _mm_set1_ps(0.7f);
     const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
+    // The sections stay in registers for the whole call.
+    Pair a[P], b[P];
+    for (int p = 0; p < P; ++p) {
+        a[p] = loadPair(states[2 * p]->leftA, states[2 * p + 1]->leftA);
+        b[p] = loadPair(states[2 * p]->leftB, states[2 * p + 1]->leftB);
+    }
     for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
         double f[N], k[N], d[N];
         const float* in[N];
@@ -312,7 +320,6 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
         }
         __m128d fp[P], kp[P], dp[P];
         __m128 gp[P], gsp[P];
-        Pair a[P], b[P];
         for (int p = 0; p < P; ++p) {
             State& s0 = *states[2 * p];
             State& s1 = *states[2 * p + 1];
@@ -321,14 +328,16 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
             dp[p] = _mm_set_pd(d[2 * p + 1], d[2 * p]);
             gp[p] = _mm_set_ps(0.0f, 0.0f, s1.gain, s0.gain);
             gsp[p] = _mm_set_ps(0.0f, 0.0f, s1.gainStep, s0.gainStep);
-            a[p] = loadPair(s0.leftA, s1.leftA);
-            b[p] = loadPair(s0.leftB, s1.leftB);
         }
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        // The gain ramp of the step ahead of the samples: fewer live registers in the loop.
+        __m128 gains[kControlStep][P];
+        for (int32_t i = i0; i < end; ++i)
+            for (int p = 0; p < P; ++p)
+                gains[i - i0][p] = gp[p] = _mm_add_ps(gp[p], gsp[p]);
         for (int32_t i = i0; i < end; ++i) {
             __m128 r[P];
             for (int p = 0; p < P; ++p) {
-                gp[p] = _mm_add_ps(gp[p], gsp[p]);
                 __m128 xs = _mm_unpacklo_ps(_mm_load_ss(in[2 * p] + i), _mm_load_ss(in[2 * p + 1] + i));
                 if (Tr::scaleInput)
                     xs = _mm_mul_ps(xs, inScale);
@@ -342,7 +351,7 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
                 }
                 if (Tr::scaleInput)
                     y = _mm_mul_pd(outScale, y);
-                r[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gp[p]);
+                r[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
             }
             __m128 o = _mm_load_ss(out + i);
             for (int p = 0; p < P; ++p) {
@@ -358,9 +367,11 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
             _mm_store_ps(g, gp[p]);
             s0.gain = g[0];
             s1.gain = g[1];
-            storePair(a[p], s0.leftA, s1.leftA);
-            storePair(b[p], s0.leftB, s1.leftB);
         }
+    }
+    for (int p = 0; p < P; ++p) {
+        storePair(a[p], states[2 * p]->leftA, states[2 * p + 1]->leftA);
+        storePair(b[p], states[2 * p]->leftB, states[2 * p + 1]->leftB);
     }
 }
 #endif
