@@ -1,5 +1,7 @@
 // Wavetable oscillator kernel, ns per sample: plain, FM and AM forms, 256-frame pieces at
-// 44.1 kHz, pitch and width moving every control step as under modulation.
+// 44.1 kHz, pitch and width moving every control step as under modulation; and the plain
+// form in 64-frame pieces with steady controls and the width at 1 (the table read unwarped),
+// as a voice plays it without modulation.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,10 +12,10 @@
 
 namespace {
 
-template <int M>
+template <int M, bool Steady = false>
 void benchOsc(benchmark::State& state)
 {
-    constexpr int kFrames = 256;
+    constexpr int kFrames = Steady ? 64 : 256;
     std::unique_ptr<WaveSample[]> table(new WaveSample[osc::kTableLength]);
     for (int j = 0; j < osc::kTableLength; ++j)
         table[j].store(static_cast<float>(j) / osc::kTableLength * 2.0f - 1.0f);
@@ -22,6 +24,10 @@ void benchOsc(benchmark::State& state)
         amp[k] = 0.8f;
         pitch[k] = 0.01f * static_cast<float>(k % 5); // stays within one range
         width[k] = 0.9f + 0.01f * static_cast<float>(k % 7);
+        if (Steady) {
+            pitch[k] = 0.0f;
+            width[k] = 1.0f; // u = 1 with the offset of "PW" 0.50
+        }
     }
     std::vector<float> out(kFrames, 0.0f), in(kFrames, 0.5f);
     osc::CopyState st;
@@ -46,5 +52,6 @@ void benchOsc(benchmark::State& state)
 BENCHMARK_TEMPLATE(benchOsc, osc::kPlain);
 BENCHMARK_TEMPLATE(benchOsc, osc::kFrequencyModulated);
 BENCHMARK_TEMPLATE(benchOsc, osc::kAmplitudeModulated);
+BENCHMARK_TEMPLATE(benchOsc, osc::kPlain, true);
 
 } // namespace

@@ -21,6 +21,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/modules/wave/WaveSample.h"
 
@@ -90,6 +94,232 @@ inline float readTable(const WaveSample* t, double phase, float e, float g, floa
     return (1.0f - f) * a + f * b;
 }
 
+namespace detail {
+
+inline uint32_t bitsOf(float x)
+{
+    uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// The start phase of a call: a non-finite phase restarts at 0; |phase| < 2048 needs no fmod.
+inline double startPhase(double phase)
+{
+    if (!std::isfinite(phase))
+        return 0.0;
+    return wrap(std::fabs(phase) < 2048.0 ? phase : std::fmod(phase, 2048.0));
+}
+
+// One frame of the plain and AM modes: wrap, warp, read, add; the phase advanced by step.
+template <int M>
+inline void renderFrame(const WaveSample* t, double& phase, double step, float e, float g, float h, float a,
+                        float* out, const float* in, int32_t i)
+{
+    phase = wrap(phase);
+    const float s = readTable(t, phase, e, g, h);
+    if (M == kAmplitudeModulated)
+        out[i] += s * in[i] * a;
+    else
+        out[i] += s * a;
+    phase += step;
+}
+
+// How the phase is wrapped in a step of 8 frames: kNoWrap when it stays within 0..1024 for
+// the whole step, kForward when it runs forward from 0 (it never needs the wrap from
+// below), kBoth otherwise.
+enum WrapKind { kNoWrap, kForward, kBoth };
+
+template <int W>
+inline double nextPosition(double& phase, double step)
+{
+    if (W == kBoth)
+        phase = wrap(phase);
+    else if (W == kForward && phase > 1024.0)
+        phase -= 1024.0;
+    const double x = phase;
+    phase += step;
+    return x;
+}
+
+#if defined(__SSE2__)
+// Table reads at four positions x[0..3] (also given in pairs, p01 and p23), interpolated
+// as readTable does: the same truncation, the same double difference rounded to float.
+// Masked: the indices wrap at the table end; without, every position must lie in 0..1023
+// (exclusive), so both points of each read are t[j] and t[j + 1].
+template <bool Masked>
+inline __m128 readFour(const WaveSample* t, const double* x, __m128d p01, __m128d p23)
+{
+    const __m128d f01 = _mm_sub_pd(p01, _mm_cvtepi32_pd(_mm_cvttpd_epi32(p01)));
+    const __m128d f23 = _mm_sub_pd(p23, _mm_cvtepi32_pd(_mm_cvttpd_epi32(p23)));
+    const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(f01), _mm_cvtpd_ps(f23));
+    uint32_t ja[4];
+    uint32_t jb[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t j = static_cast<int32_t>(x[i]);
+        ja[i] = static_cast<uint32_t>(Masked ? j & kTableMask : j);
+        jb[i] = static_cast<uint32_t>(Masked ? (j + 1) & kTableMask : j + 1);
+    }
+    constexpr auto rx = std::memory_order_relaxed;
+    const __m128 va = _mm_setr_ps(t[ja[0]].load(rx), t[ja[1]].load(rx), t[ja[2]].load(rx), t[ja[3]].load(rx));
+    const __m128 vb = _mm_setr_ps(t[jb[0]].load(rx), t[jb[1]].load(rx), t[jb[2]].load(rx), t[jb[3]].load(rx));
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), va), _mm_mul_ps(f, vb));
+}
+
+// Positions 0..512 spread over 0..h, the rest over h..1024 (both forms computed, one kept).
+inline __m128d warpTwo(__m128d p, __m128d e, __m128d g, __m128d h)
+{
+    const __m128d below = _mm_cmplt_pd(p, h);
+    const __m128d lo = _mm_mul_pd(p, e);
+    const __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(p, h), g), _mm_set1_pd(512.0));
+    return _mm_or_pd(_mm_and_pd(below, lo), _mm_andnot_pd(below, hi));
+}
+
+// A whole control step of 8 frames: the phase runs first, its read positions are then
+// warped (Warp) and read four at a time.
+template <int M, int W, bool Warp, bool Masked>
+inline void renderStep(const WaveSample* t, double& phase, double step, float e, float g, float h, float a,
+                       float* out, const float* in)
+{
+    double x[kControlStep];
+    for (int32_t i = 0; i < kControlStep; ++i)
+        x[i] = nextPosition<W>(phase, step);
+    __m128d p[4];
+    for (int32_t q = 0; q < 4; ++q)
+        p[q] = _mm_setr_pd(x[2 * q], x[2 * q + 1]);
+    if (Warp) {
+        const __m128d ev = _mm_set1_pd(static_cast<double>(e));
+        const __m128d gv = _mm_set1_pd(static_cast<double>(g));
+        const __m128d hv = _mm_set1_pd(static_cast<double>(h));
+        for (int32_t q = 0; q < 4; ++q) {
+            p[q] = warpTwo(p[q], ev, gv, hv);
+            x[2 * q] = _mm_cvtsd_f64(p[q]);
+            x[2 * q + 1] = _mm_cvtsd_f64(_mm_unpackhi_pd(p[q], p[q]));
+        }
+    }
+    const __m128 av = _mm_set1_ps(a);
+    for (int32_t q = 0; q < 2; ++q) {
+        __m128 s = readFour<Masked>(t, x + 4 * q, p[2 * q], p[2 * q + 1]);
+        if (M == kAmplitudeModulated)
+            s = _mm_mul_ps(s, _mm_loadu_ps(in + 4 * q));
+        _mm_storeu_ps(out + 4 * q, _mm_add_ps(_mm_loadu_ps(out + 4 * q), _mm_mul_ps(s, av)));
+    }
+}
+#else
+template <int M, int W, bool Warp, bool Masked>
+inline void renderStep(const WaveSample* t, double& phase, double step, float e, float g, float h, float a,
+                       float* out, const float* in)
+{
+    for (int32_t i = 0; i < kControlStep; ++i)
+        renderFrame<M>(t, phase, step, e, g, h, a, out, in, i);
+}
+#endif
+
+// The values of one control step; update recomputes only what a changed entry moves (the
+// same entry bits give the same values).
+struct StepControls {
+    uint32_t pitchBits = 0;
+    uint32_t widthBits = 0;
+    double step = 0.0; // table positions per sample
+    float u = 1.0f;    // width factor
+    float e = 1.0f;
+    float g = 1.0f;
+    float h = 512.0f;
+
+    void setPitch(const Controls& c, float entry, int32_t& range, const WaveSample*& table,
+                  const TableLookup& lookup)
+    {
+        pitchBits = bitsOf(entry);
+        float m = entry;
+        m = m > 1.0f ? 1.0f : (m >= -1.0f ? m : -1.0f); // NaN -> -1
+        const int32_t r = static_cast<int32_t>(m * 16.01f);
+        if (r != range) {
+            range = r;
+            if (const WaveSample* t = lookup(r * 3 + c.pitchIndex))
+                table = t;
+        }
+        const double kk = pow2Poly(m);
+        const double k2 = kk * kk;
+        step = limitStep(k2 * k2 * static_cast<double>(c.increment));
+    }
+
+    void setWidth(const Controls& c, float entry)
+    {
+        widthBits = bitsOf(entry);
+        u = entry * 0.95f + c.widthOffset;
+        u = u > 1.95f ? 1.95f : (u >= 0.05f ? u : 0.05f); // NaN -> 0.05
+        e = 1.0f / u;
+        g = 1.0f / (2.0f - u);
+        h = 512.0f * u;
+    }
+
+    void update(const Controls& c, int32_t k, int32_t& range, const WaveSample*& table, const TableLookup& lookup)
+    {
+        if (bitsOf(c.pitch[k]) != pitchBits)
+            setPitch(c, c.pitch[k], range, table, lookup);
+        if (bitsOf(c.width[k]) != widthBits)
+            setWidth(c, c.width[k]);
+    }
+};
+
+// The plain and AM modes without sync. At u = 1 the warp gives every position back
+// unchanged (e = g = 1, h = 512: phase x 1, or phase - 512 + 512, both exact for phases in
+// -1024..1024), so it is skipped.
+template <int M>
+void renderDirect(CopyState& st, const Controls& c, const TableLookup& lookup, float* out, const float* in,
+                  int32_t n)
+{
+    double phase = startPhase(st.phase);
+    int32_t range = st.rangeOffset;
+    const WaveSample* table = st.table;
+    StepControls v;
+    v.setPitch(c, c.pitch[0], range, table, lookup);
+    v.setWidth(c, c.width[0]);
+    const int32_t fullSteps = n / kControlStep;
+    for (int32_t k = 0; k < fullSteps; ++k) {
+        v.update(c, k, range, table, lookup);
+        const double step = v.step;
+        const float a = c.amp[k];
+        float* o = out + k * kControlStep;
+        const float* x = M == kAmplitudeModulated ? in + k * kControlStep : nullptr;
+        // The phase runs forward from 0: does it stay at or below 1024 (no wrap in this
+        // step), or even below 1023 (the unwarped reads need no index wrap)? Rounding moves
+        // each sum by at most 2^-43 (phases below 2048), far below the margins.
+        if (step >= 0.0 && phase >= 0.0) {
+            const double last = phase + 7.0 * step;
+            if (v.u == 1.0f) {
+                if (last < 1022.999)
+                    renderStep<M, kNoWrap, false, false>(table, phase, step, v.e, v.g, v.h, a, o, x);
+                else if (last < 1023.999)
+                    renderStep<M, kNoWrap, false, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+                else
+                    renderStep<M, kForward, false, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+            } else {
+                if (last < 1023.999)
+                    renderStep<M, kNoWrap, true, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+                else
+                    renderStep<M, kForward, true, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+            }
+        } else if (v.u == 1.0f) {
+            renderStep<M, kBoth, false, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+        } else {
+            renderStep<M, kBoth, true, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+        }
+    }
+    const int32_t i0 = fullSteps * kControlStep;
+    if (i0 < n) {
+        v.update(c, fullSteps, range, table, lookup);
+        const float* x = M == kAmplitudeModulated ? in + i0 : nullptr;
+        for (int32_t i = 0; i < n - i0; ++i)
+            renderFrame<M>(table, phase, v.step, v.e, v.g, v.h, c.amp[fullSteps], out + i0, x, i);
+    }
+    st.phase = M == kAmplitudeModulated ? static_cast<double>(static_cast<float>(std::fmod(phase, 1024.0))) : phase;
+    st.rangeOffset = range;
+    st.table = table;
+}
+
+} // namespace detail
+
 // Renders n frames of one copy, adding into out. `in` is the modulating signal of the FM
 // and AM modes (ignored in the plain mode). syncBits: one bit per frame, set where the
 // phase wraps (plain mode with Sync only). Does nothing without a table.
@@ -101,7 +331,11 @@ void render(CopyState& st, const Controls& c, const TableLookup& lookup, float* 
         return;
     if (M != kPlain && in == nullptr)
         return;
-    double phase = std::isfinite(st.phase) ? wrap(std::fmod(st.phase, 2048.0)) : 0.0;
+    if (M != kFrequencyModulated && !Sync) {
+        detail::renderDirect<M>(st, c, lookup, out, in, n);
+        return;
+    }
+    double phase = detail::startPhase(st.phase);
     int32_t range = st.rangeOffset;
     const WaveSample* table = st.table;
     for (int32_t i0 = 0, k = 0; i0 < n; i0 += kControlStep, ++k) {
@@ -127,30 +361,6 @@ void render(CopyState& st, const Controls& c, const TableLookup& lookup, float* 
         const float g = 1.0f / (2.0f - u);
         const float h = 512.0f * u;
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
-        // The common step: the phase runs forward from 0..1024, so it never needs the wrap
-        // from below, and the warp's factors are widened to double once. The same
-        // operations on the same values as readTable: the same samples, fewer instructions.
-        if (M != kFrequencyModulated && !Sync && step >= 0.0 && phase >= 0.0) {
-            const double ed = e;
-            const double gd = g;
-            const double hd = h;
-            for (int32_t i = i0; i < end; ++i) {
-                if (phase > 1024.0)
-                    phase -= 1024.0;
-                const double pos = phase < hd ? phase * ed : (phase - hd) * gd + 512.0;
-                const int32_t j = static_cast<int32_t>(pos);
-                const float f = static_cast<float>(pos - j);
-                const float ta = table[j & kTableMask].load(std::memory_order_relaxed);
-                const float tb = table[(j + 1) & kTableMask].load(std::memory_order_relaxed);
-                const float s = (1.0f - f) * ta + f * tb;
-                if (M == kAmplitudeModulated)
-                    out[i] += s * in[i] * a;
-                else
-                    out[i] += s * a;
-                phase += step;
-            }
-            continue;
-        }
         for (int32_t i = i0; i < end; ++i) {
             if (Sync && M == kPlain && phase > 1024.0 && syncBits != nullptr)
                 syncBits[i >> 5] |= 1u << (i & 31);
