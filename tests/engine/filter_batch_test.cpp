@@ -67,8 +67,18 @@ std::vector<Lane> makeLanes(int lanes, int frames, uint32_t seed, bool nonFinite
         lane.state.cutoffCoef = uniform(r, 0.0f, 1.0f);
         lane.state.gain = uniform(r, 0.0f, 1.0f);
     }
-    if (nonFinite && lanes > 1)
+    if (nonFinite && lanes > 1) {
         v[1].in[static_cast<size_t>(frames / 2)] = std::nanf("");
+        // Control entries out of range or not finite, in other lanes than the input's NaN.
+        Lane& odd = v[static_cast<size_t>(lanes - 1)];
+        odd.cutoff[1] = std::nanf("");
+        odd.cutoff[2] = -INFINITY;
+        odd.resonance[1] = std::nanf("");
+        odd.resonance[3] = -2.0f;
+        odd.level[1] = 2e9f;
+        odd.level[2] = std::nanf("");
+        v[0].level[3] = -INFINITY;
+    }
     return v;
 }
 

@@ -286,12 +286,44 @@ inline void storePair(const Pair& p, Section& s0, Section& s1)
     _mm_storeh_pd(&s1.band, p.band);
 }
 
-// The per-step kernel on P pairs of voices (2P lanes) in double-lane registers.
+// Four lanes of float: x where mask, else y.
+inline __m128 selectPs(__m128 mask, __m128 x, __m128 y)
+{
+    return _mm_or_ps(_mm_and_ps(mask, x), _mm_andnot_ps(mask, y));
+}
+
+// Clamp into 0..hi, NaN becomes 0 (as the scalar control entries are clamped).
+inline __m128 clampPs(__m128 x, __m128 hi)
+{
+    const __m128 inner = selectPs(_mm_cmplt_ps(x, hi), x, hi);
+    return _mm_and_ps(_mm_cmpgt_ps(x, _mm_setzero_ps()), inner);
+}
+
+// cutoffTarget on two lanes of double.
+inline __m128d cutoffTargetPair(__m128d t)
+{
+    __m128d p = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.00082312050791077), t), _mm_set1_pd(0.0157739370387826));
+    p = _mm_add_pd(_mm_mul_pd(p, t), _mm_set1_pd(0.174502948013078));
+    p = _mm_add_pd(_mm_mul_pd(p, t), _mm_set1_pd(1.0));
+    const __m128d p2 = _mm_mul_pd(p, p);
+    return _mm_mul_pd(_mm_mul_pd(p2, p2), _mm_set1_pd(0.03125));
+}
+
+inline __m128 gatherPs(const float* const* arrays, int32_t k)
+{
+    return _mm_set_ps(arrays[3][k], arrays[2][k], arrays[1][k], arrays[0][k]);
+}
+
+// The per-step kernel on P pairs of voices (2P lanes) in double-lane registers. The control
+// steps of all lanes run in one four-lane float register (lanes past 2P repeat lane 0 and
+// are dropped), with the operations of controlStep.
 template <int T, int P>
 void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
 {
     using Tr = Traits<T>;
     constexpr int N = 2 * P;
+    if (n <= 0)
+        return;
     float* out = io[0].out;
     const __m128d limit = _mm_set1_pd(Tr::limit);
     const __m128d negLimit = _mm_set1_pd(-Tr::limit);
@@ -299,44 +331,71 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
     const __m128d negOne = _mm_set1_pd(-1.0);
     const __m128 inScale = _mm_set1_ps(0.7f);
     const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
+    // Control state of the four float lanes.
+    const float* resonance[4];
+    const float* level[4];
+    const float* cutoff[4];
+    alignas(16) float init[3][4];
+    for (int l = 0; l < 4; ++l) {
+        const int from = l < N ? l : 0;
+        resonance[l] = io[from].resonance;
+        level[l] = io[from].level;
+        cutoff[l] = io[from].cutoff;
+        init[0][l] = states[from]->gain;
+        init[1][l] = states[from]->cutoffCoef;
+        init[2][l] = states[from]->smoothing;
+    }
+    __m128 gain = _mm_load_ps(init[0]);
+    __m128 coef = _mm_load_ps(init[1]);
+    const __m128 smoothing = _mm_load_ps(init[2]);
+    __m128 damping = _mm_setzero_ps();
+    __m128 gainStep = _mm_setzero_ps();
     // The sections stay in registers for the whole call.
     Pair a[P], b[P];
     for (int p = 0; p < P; ++p) {
         a[p] = loadPair(states[2 * p]->leftA, states[2 * p + 1]->leftA);
         b[p] = loadPair(states[2 * p]->leftB, states[2 * p + 1]->leftB);
     }
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
     for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
-        double f[N], k[N], d[N];
-        const float* in[N];
-        for (int l = 0; l < N; ++l) {
-            State& st = *states[l];
-            controlStep(st, io[l], c);
-            const float g = st.cutoffCoef;
-            const float ff = (2.0f - g) * g;
-            f[l] = ff;
-            k[l] = 1.0f - 0.5f * ff;
-            d[l] = st.damping;
-            in[l] = io[l].in;
-        }
+        // controlStep on every lane.
+        const __m128 r = clampPs(_mm_mul_ps(_mm_set1_ps(0.9f), gatherPs(resonance, c)), _mm_set1_ps(0.9f));
+        damping = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), r), r));
+        const __m128 lv = gatherPs(level, c);
+        const __m128 lvAbs = _mm_andnot_ps(_mm_set1_ps(-0.0f), lv);
+        const __m128 lvSafe = _mm_and_ps(_mm_cmple_ps(lvAbs, _mm_set1_ps(1e9f)), lv);
+        gainStep = _mm_mul_ps(_mm_sub_ps(lvSafe, gain), _mm_set1_ps(0.125f));
+        const __m128 e = clampPs(gatherPs(cutoff, c), _mm_set1_ps(1.0f));
+        const __m128d tLo = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(10.0), _mm_cvtps_pd(e)), _mm_set1_pd(5.0));
+        const __m128d tHi =
+            _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(10.0), _mm_cvtps_pd(_mm_movehl_ps(e, e))), _mm_set1_pd(5.0));
+        const __m128 target = _mm_movelh_ps(_mm_cvtpd_ps(cutoffTargetPair(tLo)), _mm_cvtpd_ps(cutoffTargetPair(tHi)));
+        coef = _mm_add_ps(_mm_mul_ps(target, smoothing), _mm_mul_ps(coef, _mm_set1_ps(0.8f)));
+        // The step's coefficients.
+        const __m128 ff = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), coef), coef);
+        const __m128 kf = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.5f), ff));
         __m128d fp[P], kp[P], dp[P];
-        __m128 gp[P], gsp[P];
-        for (int p = 0; p < P; ++p) {
-            State& s0 = *states[2 * p];
-            State& s1 = *states[2 * p + 1];
-            fp[p] = _mm_set_pd(f[2 * p + 1], f[2 * p]);
-            kp[p] = _mm_set_pd(k[2 * p + 1], k[2 * p]);
-            dp[p] = _mm_set_pd(d[2 * p + 1], d[2 * p]);
-            gp[p] = _mm_set_ps(0.0f, 0.0f, s1.gain, s0.gain);
-            gsp[p] = _mm_set_ps(0.0f, 0.0f, s1.gainStep, s0.gainStep);
+        fp[0] = _mm_cvtps_pd(ff);
+        kp[0] = _mm_cvtps_pd(kf);
+        dp[0] = _mm_cvtps_pd(damping);
+        if (P > 1) {
+            fp[P - 1] = _mm_cvtps_pd(_mm_movehl_ps(ff, ff));
+            kp[P - 1] = _mm_cvtps_pd(_mm_movehl_ps(kf, kf));
+            dp[P - 1] = _mm_cvtps_pd(_mm_movehl_ps(damping, damping));
         }
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
         // The gain ramp of the step ahead of the samples: fewer live registers in the loop.
         __m128 gains[kControlStep][P];
-        for (int32_t i = i0; i < end; ++i)
-            for (int p = 0; p < P; ++p)
-                gains[i - i0][p] = gp[p] = _mm_add_ps(gp[p], gsp[p]);
         for (int32_t i = i0; i < end; ++i) {
-            __m128 r[P];
+            gain = _mm_add_ps(gain, gainStep);
+            gains[i - i0][0] = gain;
+            if (P > 1)
+                gains[i - i0][P - 1] = _mm_movehl_ps(gain, gain);
+        }
+        for (int32_t i = i0; i < end; ++i) {
+            __m128 rs[P];
             for (int p = 0; p < P; ++p) {
                 __m128 xs = _mm_unpacklo_ps(_mm_load_ss(in[2 * p] + i), _mm_load_ss(in[2 * p + 1] + i));
                 if (Tr::scaleInput)
@@ -351,23 +410,27 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
                 }
                 if (Tr::scaleInput)
                     y = _mm_mul_pd(outScale, y);
-                r[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
+                rs[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
             }
             __m128 o = _mm_load_ss(out + i);
             for (int p = 0; p < P; ++p) {
-                o = _mm_add_ss(o, r[p]);
-                o = _mm_add_ss(o, _mm_shuffle_ps(r[p], r[p], 1));
+                o = _mm_add_ss(o, rs[p]);
+                o = _mm_add_ss(o, _mm_shuffle_ps(rs[p], rs[p], 1));
             }
             _mm_store_ss(out + i, o);
         }
-        for (int p = 0; p < P; ++p) {
-            State& s0 = *states[2 * p];
-            State& s1 = *states[2 * p + 1];
-            alignas(16) float g[4];
-            _mm_store_ps(g, gp[p]);
-            s0.gain = g[0];
-            s1.gain = g[1];
-        }
+    }
+    alignas(16) float last[4][4];
+    _mm_store_ps(last[0], gain);
+    _mm_store_ps(last[1], coef);
+    _mm_store_ps(last[2], damping);
+    _mm_store_ps(last[3], gainStep);
+    for (int l = 0; l < N; ++l) {
+        State& st = *states[l];
+        st.gain = last[0][l];
+        st.cutoffCoef = last[1][l];
+        st.damping = last[2][l];
+        st.gainStep = last[3][l];
     }
     for (int p = 0; p < P; ++p) {
         storePair(a[p], states[2 * p]->leftA, states[2 * p + 1]->leftA);
