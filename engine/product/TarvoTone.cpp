@@ -13,7 +13,7 @@
 namespace {
 // Amount destinations 10..12 are the amounts of matrix slots 0..2.
 constexpr int32_t kFirstAmountDest = 10;
-constexpr int32_t kAmountDests = 3;
+constexpr int32_t kAmountDests = TarvoTone_c::kAmountSlots;
 // Bytes of the router's control blocks and of the snapshotted slot amounts.
 constexpr int32_t kControlBytes = TarvoTone_c::kControls * static_cast<int32_t>(sizeof(float));
 constexpr int32_t kAmountBytes = kAmountDests * static_cast<int32_t>(sizeof(float));

@@ -39,6 +39,7 @@ public:
     static constexpr int32_t kControls = 15;     // control values of the router blocks
     static constexpr int32_t kStepArrays = 15;   // per-step arrays handed to the modules
     static constexpr int32_t kMatrixSlots = 7;   // matrix slots the voice routes
+    static constexpr int32_t kAmountSlots = 3;   // slots whose amounts modulation can reach
     // Order of the modulator segments.
     enum Segment : int32_t { kSegAmpEnv = 0, kSegGlide, kSegFilEnv, kSegLfo1, kSegLfo2, kSegLfo3, kSegments };
     // The per-step arrays, in the order of the plug-in's control blocks.

@@ -9,6 +9,7 @@
 // the modules render the block from those arrays, in signal order, through the voice buses.
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/buses/InBuffer2.h"
 #include "engine/product/Tarvo.h"
@@ -154,13 +155,26 @@ void TarvoTone_c::runSteps(int32_t stepCount)
         runPlainSteps(stepCount, bendPitch);
         return;
     }
+    // With the voice's own control blocks the snapshot is restored by fixed-size copies,
+    // otherwise through the router's byte counts.
+    const bool ownBlocks = liveControls == reinterpret_cast<float*>(&live) &&
+                           savedControls == reinterpret_cast<float*>(&saved) &&
+                           controlBytes == static_cast<int32_t>(sizeof(Controls)) &&
+                           amountBytes == kAmountSlots * static_cast<int32_t>(sizeof(float));
     int32_t k = 0;
     while (k < stepCount) {
         const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
         for (int32_t s = 0; s < u; ++s, ++k) {
             for (ModSegment_c& seg : segments)
                 seg.value += seg.increment;
-            applyStepModulation();
+            if (ownBlocks) {
+                smoothControllers();
+                live = saved;
+                std::memcpy(slotAmounts, savedAmounts, sizeof(float) * kAmountSlots);
+                applyStepLists();
+            } else {
+                applyStepModulation();
+            }
             writeStep(k, bendPitch);
         }
         advanceModulators(u);

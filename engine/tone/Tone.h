@@ -200,6 +200,9 @@ protected:
     void clearLists();
     void appendEntry(int32_t slot, int32_t sourceId, int32_t destinationId, bool perBlock);
     static void applyList(const ModList_c& list, Kind kind);
+    // The per-step lists alone (the last part of applyStepModulation), for a voice that
+    // restores its own snapshot.
+    void applyStepLists();
 
     float keyScale = 0.0f;          // clamp(2 |k| k, -1, 1)
     float keyPosition = 0.0f;       // k = key / 127 x 2 - 1

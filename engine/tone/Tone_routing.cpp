@@ -251,6 +251,11 @@ void Tone_c::applyStepModulation()
         std::memcpy(liveControls, savedControls, static_cast<size_t>(controlBytes));
     if (amountBytes > 0)
         std::memcpy(slotAmounts, savedAmounts, static_cast<size_t>(amountBytes));
+    applyStepLists();
+}
+
+void Tone_c::applyStepLists()
+{
     applyList(lists[kPerStep][kAdd], kAdd);
     applyList(lists[kPerStep][kMultiply], kMultiply);
     if (bipolarScaleLists)
