@@ -143,70 +143,90 @@ inline double nextPosition(double& phase, double step)
 }
 
 #if defined(__SSE2__)
-// Table reads at four positions x[0..3] (also given in pairs, p01 and p23), interpolated
-// as readTable does: the same truncation, the same double difference rounded to float.
+// Interpolated table reads at four positions (frames 0, 1 in p01, frames 2, 3 in p23), as
+// readTable does: the same truncation, the same double difference rounded to float.
 // Masked: the indices wrap at the table end; without, every position must lie in 0..1023
-// (exclusive), so both points of each read are t[j] and t[j + 1].
+// (exclusive), so the two points of each read are t[j] and t[j + 1].
 template <bool Masked>
-inline __m128 readFour(const WaveSample* t, const double* x, __m128d p01, __m128d p23)
+inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23)
 {
-    const __m128d f01 = _mm_sub_pd(p01, _mm_cvtepi32_pd(_mm_cvttpd_epi32(p01)));
-    const __m128d f23 = _mm_sub_pd(p23, _mm_cvtepi32_pd(_mm_cvttpd_epi32(p23)));
+    const __m128i j01 = _mm_cvttpd_epi32(p01);
+    const __m128i j23 = _mm_cvttpd_epi32(p23);
+    const __m128d f01 = _mm_sub_pd(p01, _mm_cvtepi32_pd(j01));
+    const __m128d f23 = _mm_sub_pd(p23, _mm_cvtepi32_pd(j23));
     const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(f01), _mm_cvtpd_ps(f23));
-    uint32_t ja[4];
-    uint32_t jb[4];
-    for (int32_t i = 0; i < 4; ++i) {
-        const int32_t j = static_cast<int32_t>(x[i]);
-        ja[i] = static_cast<uint32_t>(Masked ? j & kTableMask : j);
-        jb[i] = static_cast<uint32_t>(Masked ? (j + 1) & kTableMask : j + 1);
-    }
+    const __m128i j = _mm_unpacklo_epi64(j01, j23);
     constexpr auto rx = std::memory_order_relaxed;
-    const __m128 va = _mm_setr_ps(t[ja[0]].load(rx), t[ja[1]].load(rx), t[ja[2]].load(rx), t[ja[3]].load(rx));
-    const __m128 vb = _mm_setr_ps(t[jb[0]].load(rx), t[jb[1]].load(rx), t[jb[2]].load(rx), t[jb[3]].load(rx));
+    alignas(16) uint32_t ja[4];
+    __m128 va;
+    __m128 vb;
+    if (Masked) {
+        alignas(16) uint32_t jb[4];
+        const __m128i mask = _mm_set1_epi32(kTableMask);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ja), _mm_and_si128(j, mask));
+        _mm_store_si128(reinterpret_cast<__m128i*>(jb), _mm_and_si128(_mm_add_epi32(j, _mm_set1_epi32(1)), mask));
+        va = _mm_setr_ps(t[ja[0]].load(rx), t[ja[1]].load(rx), t[ja[2]].load(rx), t[ja[3]].load(rx));
+        vb = _mm_setr_ps(t[jb[0]].load(rx), t[jb[1]].load(rx), t[jb[2]].load(rx), t[jb[3]].load(rx));
+    } else {
+        _mm_store_si128(reinterpret_cast<__m128i*>(ja), j);
+        const WaveSample* t1 = t + 1;
+        va = _mm_setr_ps(t[ja[0]].load(rx), t[ja[1]].load(rx), t[ja[2]].load(rx), t[ja[3]].load(rx));
+        vb = _mm_setr_ps(t1[ja[0]].load(rx), t1[ja[1]].load(rx), t1[ja[2]].load(rx), t1[ja[3]].load(rx));
+    }
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), va), _mm_mul_ps(f, vb));
 }
 
-// Positions 0..512 spread over 0..h, the rest over h..1024 (both forms computed, one kept).
+// Which form of the warp a step's positions take: all unwarped (u = 1), all below h
+// (phase x e), all at or above h ((phase - h) x g + 512), or some of each (both forms
+// computed, one kept per frame).
+enum WarpShape { kUnwarped, kLow, kHigh, kMixed };
+
+template <int S>
 inline __m128d warpTwo(__m128d p, __m128d e, __m128d g, __m128d h)
 {
-    const __m128d below = _mm_cmplt_pd(p, h);
+    if (S == kUnwarped)
+        return p;
     const __m128d lo = _mm_mul_pd(p, e);
+    if (S == kLow)
+        return lo;
     const __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(p, h), g), _mm_set1_pd(512.0));
+    if (S == kHigh)
+        return hi;
+    const __m128d below = _mm_cmplt_pd(p, h);
     return _mm_or_pd(_mm_and_pd(below, lo), _mm_andnot_pd(below, hi));
 }
 
 // A whole control step of 8 frames: the phase runs first, its read positions are then
-// warped (Warp) and read four at a time.
-template <int M, int W, bool Warp, bool Masked>
+// warped and read four at a time.
+template <int M, int W, int S, bool Masked>
 inline void renderStep(const WaveSample* t, double& phase, double step, float e, float g, float h, float a,
                        float* out, const float* in)
 {
-    double x[kControlStep];
-    for (int32_t i = 0; i < kControlStep; ++i)
-        x[i] = nextPosition<W>(phase, step);
     __m128d p[4];
-    for (int32_t q = 0; q < 4; ++q)
-        p[q] = _mm_setr_pd(x[2 * q], x[2 * q + 1]);
-    if (Warp) {
+    for (int32_t q = 0; q < 4; ++q) {
+        const double x0 = nextPosition<W>(phase, step);
+        const double x1 = nextPosition<W>(phase, step);
+        p[q] = _mm_setr_pd(x0, x1);
+    }
+    if (S != kUnwarped) {
         const __m128d ev = _mm_set1_pd(static_cast<double>(e));
         const __m128d gv = _mm_set1_pd(static_cast<double>(g));
         const __m128d hv = _mm_set1_pd(static_cast<double>(h));
-        for (int32_t q = 0; q < 4; ++q) {
-            p[q] = warpTwo(p[q], ev, gv, hv);
-            x[2 * q] = _mm_cvtsd_f64(p[q]);
-            x[2 * q + 1] = _mm_cvtsd_f64(_mm_unpackhi_pd(p[q], p[q]));
-        }
+        for (int32_t q = 0; q < 4; ++q)
+            p[q] = warpTwo<S>(p[q], ev, gv, hv);
     }
     const __m128 av = _mm_set1_ps(a);
     for (int32_t q = 0; q < 2; ++q) {
-        __m128 s = readFour<Masked>(t, x + 4 * q, p[2 * q], p[2 * q + 1]);
+        __m128 s = readFour<Masked>(t, p[2 * q], p[2 * q + 1]);
         if (M == kAmplitudeModulated)
             s = _mm_mul_ps(s, _mm_loadu_ps(in + 4 * q));
         _mm_storeu_ps(out + 4 * q, _mm_add_ps(_mm_loadu_ps(out + 4 * q), _mm_mul_ps(s, av)));
     }
 }
 #else
-template <int M, int W, bool Warp, bool Masked>
+enum WarpShape { kUnwarped, kLow, kHigh, kMixed };
+
+template <int M, int W, int S, bool Masked>
 inline void renderStep(const WaveSample* t, double& phase, double step, float e, float g, float h, float a,
                        float* out, const float* in)
 {
@@ -264,7 +284,8 @@ struct StepControls {
 
 // The plain and AM modes without sync. At u = 1 the warp gives every position back
 // unchanged (e = g = 1, h = 512: phase x 1, or phase - 512 + 512, both exact for phases in
-// -1024..1024), so it is skipped.
+// -1024..1024), so it is skipped; otherwise a step takes only the form of the warp its
+// positions need.
 template <int M>
 void renderDirect(CopyState& st, const Controls& c, const TableLookup& lookup, float* out, const float* in,
                   int32_t n)
@@ -283,27 +304,43 @@ void renderDirect(CopyState& st, const Controls& c, const TableLookup& lookup, f
         float* o = out + k * kControlStep;
         const float* x = M == kAmplitudeModulated ? in + k * kControlStep : nullptr;
         // The phase runs forward from 0: does it stay at or below 1024 (no wrap in this
-        // step), or even below 1023 (the unwarped reads need no index wrap)? Rounding moves
-        // each sum by at most 2^-43 (phases below 2048), far below the margins.
+        // step)? Then the positions rise through the step, from the phase to about last:
+        // they show which side of h they lie on and whether the reads can pass 1023 (only
+        // then the indices need the wrap at the table end). Rounding moves each sum by at
+        // most 2^-43 (phases below 2048), far below the margins.
+        const float e = v.e;
+        const float g = v.g;
+        const float h = v.h;
         if (step >= 0.0 && phase >= 0.0) {
             const double last = phase + 7.0 * step;
-            if (v.u == 1.0f) {
+            if (last >= 1023.999) {
+                if (v.u == 1.0f)
+                    renderStep<M, kForward, kUnwarped, true>(table, phase, step, e, g, h, a, o, x);
+                else
+                    renderStep<M, kForward, kMixed, true>(table, phase, step, e, g, h, a, o, x);
+            } else if (v.u == 1.0f) {
                 if (last < 1022.999)
-                    renderStep<M, kNoWrap, false, false>(table, phase, step, v.e, v.g, v.h, a, o, x);
-                else if (last < 1023.999)
-                    renderStep<M, kNoWrap, false, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+                    renderStep<M, kNoWrap, kUnwarped, false>(table, phase, step, e, g, h, a, o, x);
                 else
-                    renderStep<M, kForward, false, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+                    renderStep<M, kNoWrap, kUnwarped, true>(table, phase, step, e, g, h, a, o, x);
             } else {
-                if (last < 1023.999)
-                    renderStep<M, kNoWrap, true, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
-                else
-                    renderStep<M, kForward, true, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+                const double hd = h;
+                if (last < hd - 0.001) {
+                    // Below h the positions stay below h x e, about 512.
+                    renderStep<M, kNoWrap, kLow, false>(table, phase, step, e, g, h, a, o, x);
+                } else if (phase >= hd) {
+                    if ((last - hd) * static_cast<double>(g) + 512.0 < 1022.99)
+                        renderStep<M, kNoWrap, kHigh, false>(table, phase, step, e, g, h, a, o, x);
+                    else
+                        renderStep<M, kNoWrap, kHigh, true>(table, phase, step, e, g, h, a, o, x);
+                } else {
+                    renderStep<M, kNoWrap, kMixed, true>(table, phase, step, e, g, h, a, o, x);
+                }
             }
         } else if (v.u == 1.0f) {
-            renderStep<M, kBoth, false, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+            renderStep<M, kBoth, kUnwarped, true>(table, phase, step, e, g, h, a, o, x);
         } else {
-            renderStep<M, kBoth, true, true>(table, phase, step, v.e, v.g, v.h, a, o, x);
+            renderStep<M, kBoth, kMixed, true>(table, phase, step, e, g, h, a, o, x);
         }
     }
     const int32_t i0 = fullSteps * kControlStep;
