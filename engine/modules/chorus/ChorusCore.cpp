@@ -3,6 +3,10 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/modules/envelope/SegmentMath.h"
 
 namespace {
@@ -11,6 +15,33 @@ constexpr double kMinAdvance = 0.7937; // samples per sample
 constexpr double kMaxAdvance = 1.26;
 constexpr double kStepLag = 8.0;       // a tap trails its target by one control step
 constexpr double kNearest = 2.0;       // closest a tap may be to the write count at a step
+
+#if defined(__SSE2__)
+// The four taps' linearly interpolated reads at positions p01 (taps 1, 2) and p23 (taps 3,
+// 4), each lane as the scalar read: i = (int) p, minus 1 where that rounded up, f = (float)
+// (p - i), (1 - f) x ring[i] + f x ring[i + 1], indices wrapped by the mask.
+inline __m128 readFourTaps(const float* buf, int32_t mask, __m128d p01, __m128d p23)
+{
+    const __m128i t01 = _mm_cvttpd_epi32(p01);
+    const __m128i t23 = _mm_cvttpd_epi32(p23);
+    const __m128d over01 = _mm_cmpgt_pd(_mm_cvtepi32_pd(t01), p01);
+    const __m128d over23 = _mm_cmpgt_pd(_mm_cvtepi32_pd(t23), p23);
+    const __m128i over = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castpd_ps(over01), _mm_castpd_ps(over23), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i whole = _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), over);
+    const __m128 f01 = _mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(whole)));
+    const __m128 f23 = _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(_mm_unpackhi_epi64(whole, whole))));
+    const __m128 f = _mm_movelh_ps(f01, f23);
+    const __m128i m = _mm_set1_epi32(mask);
+    alignas(16) int32_t lo[4];
+    alignas(16) int32_t hi[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lo), _mm_and_si128(whole, m));
+    _mm_store_si128(reinterpret_cast<__m128i*>(hi), _mm_and_si128(_mm_add_epi32(whole, _mm_set1_epi32(1)), m));
+    const __m128 below = _mm_setr_ps(buf[lo[0]], buf[lo[1]], buf[lo[2]], buf[lo[3]]);
+    const __m128 above = _mm_setr_ps(buf[hi[0]], buf[hi[1]], buf[hi[2]], buf[hi[3]]);
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), below), _mm_mul_ps(f, above));
+}
+#endif
 
 } // namespace
 
@@ -191,6 +222,18 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
             pos[k] = tapPos[k];
             advance[k] = tapAdvance[k];
         }
+#if defined(__SSE2__)
+        __m128d p01 = _mm_setzero_pd();
+        __m128d p23 = _mm_setzero_pd();
+        __m128d a01 = _mm_setzero_pd();
+        __m128d a23 = _mm_setzero_pd();
+        if constexpr (kFourTaps) {
+            p01 = _mm_loadu_pd(tapPos);
+            p23 = _mm_loadu_pd(tapPos + 2);
+            a01 = _mm_loadu_pd(tapAdvance);
+            a23 = _mm_loadu_pd(tapAdvance + 2);
+        }
+#endif
         int32_t count = writeCount;
         const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
         for (int32_t i = i0; i < end; ++i) {
@@ -210,25 +253,45 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
             buf[count & mask] = x;
             ++count;
 
-            float tap[kTaps];
-            for (int32_t k = 0; k < kTaps; ++k) {
-                const double p = pos[k];
-                int32_t ip = static_cast<int32_t>(p);
-                if (static_cast<double>(ip) > p)
-                    --ip;
-                const float f = static_cast<float>(p - ip);
-                tap[k] = (1.0f - f) * buf[ip & mask] + f * buf[(ip + 1) & mask];
-                pos[k] = p + advance[k];
-            }
-            float a = tap[0];
-            float b = tap[1];
-            if (kFourTaps) {
-                a += tap[2];
-                b += tap[3];
+            float a;
+            float b;
+#if defined(__SSE2__)
+            if constexpr (kFourTaps) {
+                const __m128 t = readFourTaps(buf, mask, p01, p23);
+                p01 = _mm_add_pd(p01, a01);
+                p23 = _mm_add_pd(p23, a23);
+                const __m128 sums = _mm_add_ps(t, _mm_movehl_ps(t, t));  // taps 1 + 3, 2 + 4
+                a = _mm_cvtss_f32(sums);
+                b = _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, _MM_SHUFFLE(1, 1, 1, 1)));
+            } else
+#endif
+            {
+                float tap[kTaps];
+                for (int32_t k = 0; k < kTaps; ++k) {
+                    const double p = pos[k];
+                    int32_t ip = static_cast<int32_t>(p);
+                    if (static_cast<double>(ip) > p)
+                        --ip;
+                    const float f = static_cast<float>(p - ip);
+                    tap[k] = (1.0f - f) * buf[ip & mask] + f * buf[(ip + 1) & mask];
+                    pos[k] = p + advance[k];
+                }
+                a = tap[0];
+                b = tap[1];
+                if (kFourTaps) {
+                    a += tap[2];
+                    b += tap[3];
+                }
             }
             outL[i] += dry * dryL + gainA * a + gainB * b;
             outR[i] += dry * dryR + gainB * a + gainA * b;
         }
+#if defined(__SSE2__)
+        if constexpr (kFourTaps) {
+            _mm_storeu_pd(pos, p01);
+            _mm_storeu_pd(pos + 2, p23);
+        }
+#endif
         for (int32_t k = 0; k < kTaps; ++k)
             tapPos[k] = pos[k];
         writeCount = count;

@@ -401,12 +401,33 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
                 if (Tr::scaleInput)
                     xs = _mm_mul_ps(xs, inScale);
                 const __m128d x = _mm_cvtps_pd(xs);
-                sectionPair<Tr::highpass, true, false>(a[p], x, fp[p], dp[p], kp[p], limit, negLimit);
-                __m128d y = pickPair<Tr::out>(a[p]);
-                if (Tr::twoSections) {
-                    y = _mm_cvtps_pd(_mm_cvtpd_ps(y));
-                    sectionPair<false, Tr::secondClamps, true>(b[p], y, fp[p], one, one, one, negOne);
+                __m128d y;
+                if (Tr::twoSections && Tr::secondClamps) {
+                    // Both sections first without their clamps, then one test: in range, the
+                    // clamps change nothing; else the second section runs again from its
+                    // state before, on the clamped first one.
+                    const Pair before = b[p];
+                    sectionPair<Tr::highpass, false, false>(a[p], x, fp[p], dp[p], kp[p], limit, negLimit);
+                    sectionPair<false, false, true>(b[p], _mm_cvtps_pd(_mm_cvtpd_ps(pickPair<Tr::out>(a[p]))), fp[p],
+                                                    one, one, one, negOne);
+                    const __m128d sign = _mm_set1_pd(-0.0);
+                    const __m128d inRange = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a[p].low), limit),
+                                                       _mm_cmplt_pd(_mm_andnot_pd(sign, b[p].low), one));
+                    if (__builtin_expect(_mm_movemask_pd(inRange) != 3, 0)) {
+                        a[p].low = clampPair(a[p].low, limit, negLimit);
+                        b[p] = before;
+                        sectionPair<false, true, true>(b[p], _mm_cvtps_pd(_mm_cvtpd_ps(pickPair<Tr::out>(a[p]))),
+                                                       fp[p], one, one, one, negOne);
+                    }
                     y = pickPair<Tr::out>(b[p]);
+                } else {
+                    sectionPair<Tr::highpass, true, false>(a[p], x, fp[p], dp[p], kp[p], limit, negLimit);
+                    y = pickPair<Tr::out>(a[p]);
+                    if (Tr::twoSections) {
+                        y = _mm_cvtps_pd(_mm_cvtpd_ps(y));
+                        sectionPair<false, false, true>(b[p], y, fp[p], one, one, one, negOne);
+                        y = pickPair<Tr::out>(b[p]);
+                    }
                 }
                 if (Tr::scaleInput)
                     y = _mm_mul_pd(outScale, y);
