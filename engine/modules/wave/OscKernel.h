@@ -20,6 +20,7 @@
 // on them.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -148,32 +149,38 @@ inline double nextPosition(double& phase, double step)
 // Masked: the indices wrap at the table end; without, every position must lie in 0..1023
 // (exclusive), so the two points of each read are t[j] and t[j + 1].
 template <bool Masked>
-inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23)
+inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23, __m128 one)
 {
     const __m128i j01 = _mm_cvttpd_epi32(p01);
     const __m128i j23 = _mm_cvttpd_epi32(p23);
     const __m128d f01 = _mm_sub_pd(p01, _mm_cvtepi32_pd(j01));
     const __m128d f23 = _mm_sub_pd(p23, _mm_cvtepi32_pd(j23));
     const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(f01), _mm_cvtpd_ps(f23));
-    const __m128i j = _mm_unpacklo_epi64(j01, j23);
+    __m128i j = _mm_unpacklo_epi64(j01, j23);
+    __m128i k = _mm_add_epi32(j, _mm_set1_epi32(1));
+    if (Masked) {
+        const __m128i mask = _mm_set1_epi32(kTableMask);
+        j = _mm_and_si128(j, mask);
+        k = _mm_and_si128(k, mask);
+    }
+    // Indices as unsigned 64-bit values: t[j + 1] is then t[j] one point further on.
+    const size_t j0 = static_cast<uint32_t>(_mm_cvtsi128_si32(j));
+    const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0x55)));
+    const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xaa)));
+    const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xff)));
     constexpr auto rx = std::memory_order_relaxed;
-    alignas(16) uint32_t ja[4];
-    __m128 va;
+    const __m128 va = _mm_setr_ps(t[j0].load(rx), t[j1].load(rx), t[j2].load(rx), t[j3].load(rx));
     __m128 vb;
     if (Masked) {
-        alignas(16) uint32_t jb[4];
-        const __m128i mask = _mm_set1_epi32(kTableMask);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ja), _mm_and_si128(j, mask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(jb), _mm_and_si128(_mm_add_epi32(j, _mm_set1_epi32(1)), mask));
-        va = _mm_setr_ps(t[ja[0]].load(rx), t[ja[1]].load(rx), t[ja[2]].load(rx), t[ja[3]].load(rx));
-        vb = _mm_setr_ps(t[jb[0]].load(rx), t[jb[1]].load(rx), t[jb[2]].load(rx), t[jb[3]].load(rx));
+        const size_t k0 = static_cast<uint32_t>(_mm_cvtsi128_si32(k));
+        const size_t k1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0x55)));
+        const size_t k2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xaa)));
+        const size_t k3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xff)));
+        vb = _mm_setr_ps(t[k0].load(rx), t[k1].load(rx), t[k2].load(rx), t[k3].load(rx));
     } else {
-        _mm_store_si128(reinterpret_cast<__m128i*>(ja), j);
-        const WaveSample* t1 = t + 1;
-        va = _mm_setr_ps(t[ja[0]].load(rx), t[ja[1]].load(rx), t[ja[2]].load(rx), t[ja[3]].load(rx));
-        vb = _mm_setr_ps(t1[ja[0]].load(rx), t1[ja[1]].load(rx), t1[ja[2]].load(rx), t1[ja[3]].load(rx));
+        vb = _mm_setr_ps(t[j0 + 1].load(rx), t[j1 + 1].load(rx), t[j2 + 1].load(rx), t[j3 + 1].load(rx));
     }
-    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), va), _mm_mul_ps(f, vb));
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), va), _mm_mul_ps(f, vb));
 }
 
 // Which form of the warp a step's positions take: all unwarped (u = 1), all below h
@@ -216,12 +223,15 @@ inline void renderStep(const WaveSample* t, double& phase, double step, float e,
             p[q] = warpTwo<S>(p[q], ev, gv, hv);
     }
     const __m128 av = _mm_set1_ps(a);
-    for (int32_t q = 0; q < 2; ++q) {
-        __m128 s = readFour<Masked>(t, p[2 * q], p[2 * q + 1]);
-        if (M == kAmplitudeModulated)
-            s = _mm_mul_ps(s, _mm_loadu_ps(in + 4 * q));
-        _mm_storeu_ps(out + 4 * q, _mm_add_ps(_mm_loadu_ps(out + 4 * q), _mm_mul_ps(s, av)));
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 s0 = readFour<Masked>(t, p[0], p[1], one);
+    __m128 s1 = readFour<Masked>(t, p[2], p[3], one);
+    if (M == kAmplitudeModulated) {
+        s0 = _mm_mul_ps(s0, _mm_loadu_ps(in));
+        s1 = _mm_mul_ps(s1, _mm_loadu_ps(in + 4));
     }
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(s0, av)));
+    _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(s1, av)));
 }
 #else
 enum WarpShape { kUnwarped, kLow, kHigh, kMixed };
@@ -245,6 +255,11 @@ struct StepControls {
     float e = 1.0f;
     float g = 1.0f;
     float h = 512.0f;
+    // Bounds on the last phase of a forward step without wrap (table positions): below
+    // lowLast every position is read below h, below highLast every position at or above h
+    // stays below 1023 (with a margin far above the rounding of the sums).
+    double lowLast = 511.999;
+    double highLast = 1022.99;
 
     void setPitch(const Controls& c, float entry, int32_t& range, const WaveSample*& table,
                   const TableLookup& lookup)
@@ -271,6 +286,8 @@ struct StepControls {
         e = 1.0f / u;
         g = 1.0f / (2.0f - u);
         h = 512.0f * u;
+        lowLast = static_cast<double>(h) - 0.001;
+        highLast = static_cast<double>(h) + 510.98 / static_cast<double>(g);
     }
 
     void update(const Controls& c, int32_t k, int32_t& range, const WaveSample*& table, const TableLookup& lookup)
@@ -324,12 +341,11 @@ void renderDirect(CopyState& st, const Controls& c, const TableLookup& lookup, f
                 else
                     renderStep<M, kNoWrap, kUnwarped, true>(table, phase, step, e, g, h, a, o, x);
             } else {
-                const double hd = h;
-                if (last < hd - 0.001) {
+                if (last < v.lowLast) {
                     // Below h the positions stay below h x e, about 512.
                     renderStep<M, kNoWrap, kLow, false>(table, phase, step, e, g, h, a, o, x);
-                } else if (phase >= hd) {
-                    if ((last - hd) * static_cast<double>(g) + 512.0 < 1022.99)
+                } else if (phase >= static_cast<double>(h)) {
+                    if (last < v.highLast)
                         renderStep<M, kNoWrap, kHigh, false>(table, phase, step, e, g, h, a, o, x);
                     else
                         renderStep<M, kNoWrap, kHigh, true>(table, phase, step, e, g, h, a, o, x);
