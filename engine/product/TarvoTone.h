@@ -117,6 +117,9 @@ public:
 
 private:
     void setupBlock();
+    // The router works on this voice's own control blocks (bound at the open), of their
+    // full sizes.
+    bool ownControlBlocks() const;
     void runSteps(int32_t stepCount);
     void runPlainSteps(int32_t stepCount, float bendPitch);
     void writeStep(int32_t k, float bendPitch);

@@ -53,6 +53,14 @@ void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
 }
 } // namespace
 
+bool TarvoTone_c::ownControlBlocks() const
+{
+    return liveControls == reinterpret_cast<const float*>(&live) &&
+           savedControls == reinterpret_cast<const float*>(&saved) &&
+           controlBytes == static_cast<int32_t>(sizeof(Controls)) &&
+           amountBytes == kAmountSlots * static_cast<int32_t>(sizeof(float));
+}
+
 // Audio thread. Only with a global row (render checks it).
 void TarvoTone_c::setupBlock()
 {
@@ -89,8 +97,15 @@ void TarvoTone_c::setupBlock()
     live.mainPitch = plugin->getMasterTuningOffset();
     live.lfo1Speed = 0.0f;
     live.lfo2Speed = 0.0f;
-    // 7. Per-block modulation, then the snapshot.
-    applyBlockModulation();
+    // 7. Per-block modulation, then the snapshot (fixed-size copies with the voice's own
+    // control blocks).
+    if (ownControlBlocks()) {
+        applyBlockLists();
+        saved = live;
+        std::memcpy(savedAmounts, slotAmounts, sizeof(float) * kAmountSlots);
+    } else {
+        applyBlockModulation();
+    }
 }
 
 void TarvoTone_c::writeStep(int32_t k, float bendPitch)
@@ -150,17 +165,13 @@ void TarvoTone_c::runSteps(int32_t stepCount)
         const float bend = instrument->getSmoothed(Instrument_c::kBend);
         bendPitch = bend * (bend >= 0.0f ? getBendUp() : getBendDown());
     }
-    if (!hasStepModulation() && liveControls == reinterpret_cast<float*>(&live) &&
-        savedControls == reinterpret_cast<float*>(&saved)) {
+    if (!hasStepModulation() && ownControlBlocks()) {
         runPlainSteps(stepCount, bendPitch);
         return;
     }
     // With the voice's own control blocks the snapshot is restored by fixed-size copies,
     // otherwise through the router's byte counts.
-    const bool ownBlocks = liveControls == reinterpret_cast<float*>(&live) &&
-                           savedControls == reinterpret_cast<float*>(&saved) &&
-                           controlBytes == static_cast<int32_t>(sizeof(Controls)) &&
-                           amountBytes == kAmountSlots * static_cast<int32_t>(sizeof(float));
+    const bool ownBlocks = ownControlBlocks();
     int32_t k = 0;
     while (k < stepCount) {
         const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
@@ -190,9 +201,9 @@ void TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
 {
     if (stepCount <= 0)
         return;
+    const float filterCutoff = filter.getOutputValue(0);
     live = saved;
     const Controls c = saved;
-    const float filterCutoff = filter.getOutputValue(0);
     const float reach = envInvert ? 0.0f : 1.0f;
     const float depth = envDepth;
     const float pitchBase = bendPitch + c.mainPitch;

@@ -200,8 +200,10 @@ protected:
     void clearLists();
     void appendEntry(int32_t slot, int32_t sourceId, int32_t destinationId, bool perBlock);
     static void applyList(const ModList_c& list, Kind kind);
-    // The per-step lists alone (the last part of applyStepModulation), for a voice that
+    // The per-block lists alone (the first part of applyBlockModulation) and the per-step
+    // lists alone (the last part of applyStepModulation), for a voice that takes and
     // restores its own snapshot.
+    void applyBlockLists();
     void applyStepLists();
 
     float keyScale = 0.0f;          // clamp(2 |k| k, -1, 1)

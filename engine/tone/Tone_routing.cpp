@@ -234,10 +234,7 @@ void Tone_c::applyList(const ModList_c& list, Kind kind)
 
 void Tone_c::applyBlockModulation()
 {
-    applyList(lists[kPerBlock][kAdd], kAdd);
-    applyList(lists[kPerBlock][kMultiply], kMultiply);
-    if (bipolarScaleLists)
-        applyList(lists[kPerBlock][kBipolarScale], kBipolarScale);
+    applyBlockLists();
     if (controlBytes > 0)
         std::memcpy(savedControls, liveControls, static_cast<size_t>(controlBytes));
     if (amountBytes > 0)
@@ -252,6 +249,14 @@ void Tone_c::applyStepModulation()
     if (amountBytes > 0)
         std::memcpy(slotAmounts, savedAmounts, static_cast<size_t>(amountBytes));
     applyStepLists();
+}
+
+void Tone_c::applyBlockLists()
+{
+    applyList(lists[kPerBlock][kAdd], kAdd);
+    applyList(lists[kPerBlock][kMultiply], kMultiply);
+    if (bipolarScaleLists)
+        applyList(lists[kPerBlock][kBipolarScale], kBipolarScale);
 }
 
 void Tone_c::applyStepLists()

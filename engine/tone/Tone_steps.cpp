@@ -40,10 +40,14 @@ void Tone_c::smoothControllersFor(int32_t steps)
     const float c = pressureCoefficient;
     int32_t left = steps;
     while (left > 0) {
-        const int32_t phase = ((counter % kSmoothingFrames) + kSmoothingFrames) % kSmoothingFrames;
+        // The counter's place within its 64 samples (0..63, also for a negative counter):
+        // both are powers of two.
+        static_assert((kSmoothingFrames & (kSmoothingFrames - 1)) == 0 && (kStepFrames & (kStepFrames - 1)) == 0,
+                      "powers of two");
+        const int32_t phase = static_cast<int32_t>(static_cast<uint32_t>(counter) & (kSmoothingFrames - 1));
         if (phase == 0)
             pressureSmoothed = (1.0f - c) * pressureSmoothed + c * pressureTarget;
-        if (phase % kStepFrames != 0) {  // never on a boundary
+        if ((phase & (kStepFrames - 1)) != 0) {  // never on a boundary
             counter += left * kStepFrames;
             break;
         }

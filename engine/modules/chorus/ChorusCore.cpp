@@ -32,13 +32,15 @@ inline __m128 readFourTaps(const float* buf, int32_t mask, __m128d p01, __m128d 
     const __m128 f01 = _mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(whole)));
     const __m128 f23 = _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(_mm_unpackhi_epi64(whole, whole))));
     const __m128 f = _mm_movelh_ps(f01, f23);
-    const __m128i m = _mm_set1_epi32(mask);
-    alignas(16) int32_t lo[4];
-    alignas(16) int32_t hi[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lo), _mm_and_si128(whole, m));
-    _mm_store_si128(reinterpret_cast<__m128i*>(hi), _mm_and_si128(_mm_add_epi32(whole, _mm_set1_epi32(1)), m));
-    const __m128 below = _mm_setr_ps(buf[lo[0]], buf[lo[1]], buf[lo[2]], buf[lo[3]]);
-    const __m128 above = _mm_setr_ps(buf[hi[0]], buf[hi[1]], buf[hi[2]], buf[hi[3]]);
+    // ring[(i + 1) & mask] is ring[(i & mask) + 1], the copy of ring[0] behind the ring
+    // included.
+    const __m128i lo = _mm_and_si128(whole, _mm_set1_epi32(mask));
+    const uint32_t i0 = static_cast<uint32_t>(_mm_cvtsi128_si32(lo));
+    const uint32_t i1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 1, 1, 1))));
+    const uint32_t i2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 2, 2, 2))));
+    const uint32_t i3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(3, 3, 3, 3))));
+    const __m128 below = _mm_setr_ps(buf[i0], buf[i1], buf[i2], buf[i3]);
+    const __m128 above = _mm_setr_ps(buf[i0 + 1], buf[i1 + 1], buf[i2 + 1], buf[i3 + 1]);
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), below), _mm_mul_ps(f, above));
 }
 #endif
@@ -76,7 +78,9 @@ bool ChorusCore_c::allocate(double sampleRate)
     int32_t size = ringSizeFor(sampleRate);
     if (size <= 0)
         return false;
-    float* mem = new (std::nothrow) float[static_cast<size_t>(size)]();
+    // One float more than the ring: a copy of its first sample, so that an interpolated
+    // read at the last sample finds its neighbour without wrapping.
+    float* mem = new (std::nothrow) float[static_cast<size_t>(size) + 1]();
     if (mem == nullptr)
         return false;
     delayBuffer.reset(mem);
@@ -95,14 +99,14 @@ void ChorusCore_c::clearState()
         tapAdvance[i] = 1.0;
     }
     if (delayBuffer)
-        for (int32_t i = 0; i < bufferSize; ++i)
+        for (int32_t i = 0; i <= bufferSize; ++i)
             delayBuffer[i] = 0.0f;
 }
 
 void ChorusCore_c::clearRing()
 {
     if (delayBuffer)
-        for (int32_t i = 0; i < bufferSize; ++i)
+        for (int32_t i = 0; i <= bufferSize; ++i)
             delayBuffer[i] = 0.0f;
 }
 
@@ -250,7 +254,10 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
                 dryL = x;
                 dryR = x;
             }
-            buf[count & mask] = x;
+            const int32_t w = count & mask;
+            buf[w] = x;
+            if (w == 0)
+                buf[mask + 1] = x;  // the copy behind the ring
             ++count;
 
             float a;

@@ -95,6 +95,7 @@ public:
     int32_t writeCount = 100;
     double maxDistance = 0.0; // longest target distance the ring holds, samples
 
+    // The ring: bufferSize samples, then a copy of the first one (for reads at the end).
     const float* buffer() const { return delayBuffer.get(); }
 
 private:
