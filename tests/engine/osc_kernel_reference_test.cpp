@@ -141,8 +141,20 @@ TEST(OscKernelReference, MatchesTheFrameByFrameForm)
             got.table = tables.a;
             osc::CopyState want = got;
             std::vector<float> outGot(256, 0.25f), outWant(256, 0.25f);
-            // Two calls: the second starts from the state the first leaves.
+            // Two calls: the second starts from the state the first leaves, with the same
+            // controls, another increment, another first pitch or width entry, or the range
+            // reset as by a new note.
             for (int call = 0; call < 2; ++call) {
+                if (call == 1) {
+                    if (rep % 5 == 1)
+                        c.increment *= 1.5f;
+                    else if (rep % 5 == 2)
+                        pitch[0] = 0.07f;
+                    else if (rep % 5 == 3)
+                        width[0] = 0.25f;
+                    else if (rep % 5 == 4)
+                        got.rangeOffset = want.rangeOffset = 0;
+                }
                 if (cs.mode == osc::kPlain)
                     osc::render<osc::kPlain, false>(got, c, lookup, outGot.data(), nullptr, cs.frames, nullptr);
                 else

@@ -1,5 +1,7 @@
 #include "engine/modules/wave/OscDigital3.h"
 
+#include <cstring>
+
 #include "engine/buses/InBuffer2.h"
 #include "foundation/parts/PartTypeCodes.h"
 #include "foundation/runtime/Random.h"
@@ -129,6 +131,24 @@ bool OscDigital3_c::renderKernel(int32_t frames, int32_t copy)
     copyRanges[copy] = rangeOffset;
     output->endMonoWrite();
     return false;
+}
+
+bool OscDigital3_c::render(int32_t frames)
+{
+    if (spread > 0.001f)
+        return Generator_c::render(frames);
+    // Generator_c::render and renderCopy for copy 0, with the kernel called directly.
+    pitchFactor = 1.0f;
+    if (syncEnabled && syncBitmaps != nullptr && syncBitmaps[0] != nullptr && frames > 0)
+        std::memset(syncBitmaps[0], 0, static_cast<size_t>((frames - 1) / 8 + 1));
+    bool result = false;
+    switch (renderMode) {
+    case 0: result = renderKernel<osc::kPlain>(frames, 0); break;
+    case 1: result = renderKernel<osc::kFrequencyModulated>(frames, 0); break;
+    case 2: result = renderKernel<osc::kAmplitudeModulated>(frames, 0); break;
+    default: break;
+    }
+    return result && renderResultMask != 0;
 }
 
 bool OscDigital3_c::renderPlain(int32_t frames, int32_t copy)

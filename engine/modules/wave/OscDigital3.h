@@ -16,7 +16,7 @@
 #include "engine/modules/wave/OscKernel.h"
 #include "engine/modules/wave/WaveROM3.h"
 
-class OscDigital3_c : public Generator_c {
+class OscDigital3_c final : public Generator_c {
 public:
     enum Param : int32_t {
         kVersion,
@@ -41,6 +41,8 @@ public:
     int32_t getTypeCode() const override;
     void startNote(int32_t set, Note_c note, bool keepLevel) override;
     void checkReady() override;
+    // Generator_c::render; without a unison spread the one copy goes straight to its kernel.
+    bool render(int32_t frames) override;
     bool renderPlain(int32_t frames, int32_t copy) override;
     bool renderAM(int32_t frames, int32_t copy) override;
     bool renderFM(int32_t frames, int32_t copy) override;

@@ -163,13 +163,16 @@ inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23, __m128 one
         j = _mm_and_si128(j, mask);
         k = _mm_and_si128(k, mask);
     }
-    // Indices as unsigned 64-bit values: t[j + 1] is then t[j] one point further on.
     const size_t j0 = static_cast<uint32_t>(_mm_cvtsi128_si32(j));
     const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0x55)));
     const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xaa)));
     const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xff)));
     constexpr auto rx = std::memory_order_relaxed;
-    const __m128 va = _mm_setr_ps(t[j0].load(rx), t[j1].load(rx), t[j2].load(rx), t[j3].load(rx));
+    const WaveSample* q0 = t + j0;
+    const WaveSample* q1 = t + j1;
+    const WaveSample* q2 = t + j2;
+    const WaveSample* q3 = t + j3;
+    const __m128 va = _mm_setr_ps(q0[0].load(rx), q1[0].load(rx), q2[0].load(rx), q3[0].load(rx));
     __m128 vb;
     if (Masked) {
         const size_t k0 = static_cast<uint32_t>(_mm_cvtsi128_si32(k));
@@ -178,7 +181,7 @@ inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23, __m128 one
         const size_t k3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xff)));
         vb = _mm_setr_ps(t[k0].load(rx), t[k1].load(rx), t[k2].load(rx), t[k3].load(rx));
     } else {
-        vb = _mm_setr_ps(t[j0 + 1].load(rx), t[j1 + 1].load(rx), t[j2 + 1].load(rx), t[j3 + 1].load(rx));
+        vb = _mm_setr_ps(q0[1].load(rx), q1[1].load(rx), q2[1].load(rx), q3[1].load(rx));
     }
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), va), _mm_mul_ps(f, vb));
 }
