@@ -603,9 +603,13 @@ void InBuffer2_c::fillSilence(float* buffer, int32_t n) const
 {
     if (buffer == nullptr || silenceBlock == nullptr)
         return;
+    // A plain loop: it becomes vector moves, where a copy of unknown length was expanded
+    // into a string move that costs more than the copy itself at these lengths.
     for (int32_t done = 0; done < n;) {
         const int32_t piece = std::min<int32_t>(kSilenceFrames, n - done);
-        std::memcpy(buffer + done, silenceBlock, static_cast<size_t>(piece) * sizeof(float));
+        float* const to = buffer + done;
+        for (int32_t i = 0; i < piece; ++i)
+            to[i] = silenceBlock[i];
         done += piece;
     }
 }

@@ -31,9 +31,13 @@ void fillSilence(float** channels, int32_t count, int32_t frames) {
         if (!out) {
             break;
         }
+        // Plain loops: they become vector moves, where a copy of unknown length was expanded
+        // into a string move that costs more than the copy itself at block lengths.
         for (int32_t done = 0; done < frames;) {
             const int32_t n = frames - done < kSubBlockFrames ? frames - done : kSubBlockFrames;
-            std::memcpy(out + done, gSilenceBlock, sizeof(float) * static_cast<size_t>(n));
+            float* const to = out + done;
+            for (int32_t i = 0; i < n; ++i)
+                to[i] = gSilenceBlock[i];
             done += n;
         }
     }
