@@ -123,6 +123,13 @@ public:
     bool hasMonoContent() const { return hasMono != 0; }
     bool hasStereoContent() const { return hasStereo != 0; }
     bool hasMultiContent() const { return hasMulti != 0; }
+    // Mono content whose writes are all closed: a mono write that changes no sample would
+    // leave such a bus as it is.
+    bool holdsClosedMono() const
+    {
+        return valid != 0 && hasMono != 0 && hasStereo == 0 && hasMulti == 0 && writeState == kWritten &&
+               openThroughSide == 0;
+    }
     int32_t getBlockFrames() const { return blockFrames; }
     int32_t getBlockOffset() const { return blockOffset; }
     int32_t getFrameCapacity() const { return frameCapacity; }

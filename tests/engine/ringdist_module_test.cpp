@@ -1,4 +1,5 @@
 // The ring modulator and distortion modules on real buses.
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,36 @@ TEST_F(Buses, DistortionInPlaceAndIntoAnotherBus)
     dist.shapeBlock(16);
     EXPECT_NEAR(dst.getChannel(0)[5], 0.25f + 0.3996f, 1e-4);
     EXPECT_FLOAT_EQ(src.getChannel(0)[5], 1.0f);
+}
+
+TEST_F(Buses, DistortionAtZeroIntenseInPlaceKeepsSamplesAndBusState)
+{
+    ParaSet_c* set = nullptr;
+    DistSimp2_c dist;
+    dist.defineParameters(&set, 1);
+    dist.startNote(0, Note_c(60, 100), false);
+    ASSERT_EQ(dist.getOutputValue(0), 0.0f);
+    dist.setInput(&other);
+    dist.setOutputs(&other, nullptr);
+
+    // A bus holding closed mono content: samples and state stay.
+    std::vector<float> x = {1.0f, -1.0f, 0.001f, -0.0f, 3.0e-39f};
+    x.resize(64, 0.5f);
+    other.writeMono(x.data(), 64);
+    dist.shapeBlock(64);
+    EXPECT_TRUE(other.hasMonoContent());
+    EXPECT_EQ(other.getWriteState(), InBuffer2_c::kWritten);
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(std::memcmp(&other.getChannel(0)[i], &x[i], sizeof(float)), 0) << i;
+
+    // A bus that got nothing yet is still opened and closed: it then holds its silence as
+    // mono content, as with any intensity.
+    other.beginBlock(64);
+    ASSERT_FALSE(other.hasMonoContent());
+    dist.shapeBlock(64);
+    EXPECT_TRUE(other.hasMonoContent());
+    EXPECT_EQ(other.getWriteState(), InBuffer2_c::kWritten);
+    EXPECT_EQ(other.getChannel(0)[1], gSilenceBlock[1]);
 }
 
 TEST_F(Buses, DistortionWithoutARowLeavesTheBus)

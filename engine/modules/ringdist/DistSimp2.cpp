@@ -33,11 +33,17 @@ void DistSimp2_c::shapeBlock(int32_t frames)
         return;
     if (frames > output->getFrameCapacity())
         frames = output->getFrameCapacity();
+    const float k = distortionK(row[kIntense].getFloat());
+    // At k = 0 shaping in place changes no sample (distortionBlock writes nothing), and
+    // opening and closing a mono write on a bus that already holds closed mono content
+    // leaves it as it is: nothing to do.
+    if (k == 0.0f && input == output && output->holdsClosedMono())
+        return;
     float* out = nullptr;
     if (!output->beginMonoWrite(&out, false))
         return;
     const float* in = nullptr;
     if (input->getMonoRead(&in, false))
-        distortionBlock(in, out, frames, distortionK(row[kIntense].getFloat()));
+        distortionBlock(in, out, frames, k);
     output->endMonoWrite();
 }
