@@ -1,5 +1,7 @@
 #include "engine/modules/ringdist/DistSimp2.h"
 
+#include <cstring>
+
 #include "engine/buses/InBuffer2.h"
 #include "engine/modules/ringdist/RingKernel.h"
 #include "foundation/parts/PartTypeCodes.h"
@@ -33,7 +35,16 @@ void DistSimp2_c::shapeBlock(int32_t frames)
         return;
     if (frames > output->getFrameCapacity())
         frames = output->getFrameCapacity();
-    const float k = distortionK(row[kIntense].getFloat());
+    // k for the last "Intense" seen (compared bit for bit), so the two square roots run
+    // only when the setting has moved.
+    const float intense = row[kIntense].getFloat();
+    uint32_t bits = 0;
+    std::memcpy(&bits, &intense, sizeof bits);
+    if (bits != shapedIntenseBits) {
+        shapedK = distortionK(intense);
+        shapedIntenseBits = bits;
+    }
+    const float k = shapedK;
     // At k = 0 shaping in place changes no sample (distortionBlock writes nothing), and
     // opening and closing a mono write on a bus that already holds closed mono content
     // leaves it as it is: nothing to do.

@@ -24,4 +24,8 @@ public:
 
     // Shapes `frames` samples of the input bus into the output bus.
     void shapeBlock(int32_t frames);
+
+private:
+    uint32_t shapedIntenseBits = 0;  // bits of the "Intense" value shapedK belongs to
+    float shapedK = 0.0f;            // distortionK of that value (0 for +0)
 };
