@@ -230,6 +230,12 @@ void Synth::killVoicesNow(int32_t instrument) {
 // Audio thread, at the start of a block.
 void Synth::servePendingVoiceKills() {
     for (int32_t w = 0; w < kKillWords; ++w) {
+        // A plain read first: most blocks have nothing to serve, and the exchange is a
+        // locked operation. A bit set after the read is served at the next block, as one
+        // set after the exchange would be.
+        if (pendingVoiceKills[w].load(std::memory_order_acquire) == 0) {
+            continue;
+        }
         uint32_t bits = pendingVoiceKills[w].exchange(0);
         for (int32_t b = 0; bits != 0 && b < 32; ++b) {
             if (bits & (1u << b)) {
