@@ -162,6 +162,27 @@ inline double nextPosition(double& phase, double step)
 }
 
 #if defined(__SSE2__)
+// One table point into the lowest lane of a vector (the others 0), read whole. An aligned
+// 4-byte load is one indivisible read on x86, which is all a relaxed atomic load is there;
+// the compilers' own atomic loads take a detour through a general register, this does not.
+// The thread sanitizer build keeps the atomic load so that it sees the reads.
+inline __m128 loadPoint(const WaveSample* p)
+{
+#if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+    __m128 v;
+    __asm__("movss %1, %0" : "=x"(v) : "m"(*p));
+    return v;
+#else
+    return _mm_set_ss(p->load(std::memory_order_relaxed));
+#endif
+}
+
+// Four table points in one vector.
+inline __m128 loadFour(const WaveSample* p0, const WaveSample* p1, const WaveSample* p2, const WaveSample* p3)
+{
+    return _mm_movelh_ps(_mm_unpacklo_ps(loadPoint(p0), loadPoint(p1)), _mm_unpacklo_ps(loadPoint(p2), loadPoint(p3)));
+}
+
 // Interpolated table reads at four positions (frames 0, 1 in p01, frames 2, 3 in p23), as
 // readTable does: the same truncation, the same double difference rounded to float.
 // Masked: the indices wrap at the table end; without, every position must lie in 0..1023
@@ -185,21 +206,16 @@ inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23, __m128 one
     const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0x55)));
     const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xaa)));
     const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xff)));
-    constexpr auto rx = std::memory_order_relaxed;
-    const WaveSample* q0 = t + j0;
-    const WaveSample* q1 = t + j1;
-    const WaveSample* q2 = t + j2;
-    const WaveSample* q3 = t + j3;
-    const __m128 va = _mm_setr_ps(q0[0].load(rx), q1[0].load(rx), q2[0].load(rx), q3[0].load(rx));
+    const __m128 va = loadFour(t + j0, t + j1, t + j2, t + j3);
     __m128 vb;
     if (Masked) {
         const size_t k0 = static_cast<uint32_t>(_mm_cvtsi128_si32(k));
         const size_t k1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0x55)));
         const size_t k2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xaa)));
         const size_t k3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xff)));
-        vb = _mm_setr_ps(t[k0].load(rx), t[k1].load(rx), t[k2].load(rx), t[k3].load(rx));
+        vb = loadFour(t + k0, t + k1, t + k2, t + k3);
     } else {
-        vb = _mm_setr_ps(q0[1].load(rx), q1[1].load(rx), q2[1].load(rx), q3[1].load(rx));
+        vb = loadFour(t + j0 + 1, t + j1 + 1, t + j2 + 1, t + j3 + 1);
     }
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), va), _mm_mul_ps(f, vb));
 }
