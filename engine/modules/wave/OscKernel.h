@@ -76,6 +76,24 @@ inline double limitStep(double step)
     return step;
 }
 
+// One pitch entry: switches to the table of its range when the range changes and returns
+// the step it gives, before limiting.
+inline double pitchedStep(const Controls& c, float entry, int32_t& range, const WaveSample*& table,
+                          const TableLookup& lookup)
+{
+    float m = entry;
+    m = m > 1.0f ? 1.0f : (m >= -1.0f ? m : -1.0f); // NaN -> -1
+    const int32_t r = static_cast<int32_t>(m * 16.01f);
+    if (r != range) {
+        range = r;
+        if (const WaveSample* t = lookup(r * 3 + c.pitchIndex))
+            table = t;
+    }
+    const double kk = pow2Poly(m);
+    const double k2 = kk * kk;
+    return k2 * k2 * static_cast<double>(c.increment);
+}
+
 inline double wrap(double phase)
 {
     if (phase > 1024.0)
@@ -268,17 +286,7 @@ struct StepControls {
                   const TableLookup& lookup)
     {
         pitchBits = bitsOf(entry);
-        float m = entry;
-        m = m > 1.0f ? 1.0f : (m >= -1.0f ? m : -1.0f); // NaN -> -1
-        const int32_t r = static_cast<int32_t>(m * 16.01f);
-        if (r != range) {
-            range = r;
-            if (const WaveSample* t = lookup(r * 3 + c.pitchIndex))
-                table = t;
-        }
-        const double kk = pow2Poly(m);
-        const double k2 = kk * kk;
-        step = limitStep(k2 * k2 * static_cast<double>(c.increment));
+        step = limitStep(pitchedStep(c, entry, range, table, lookup));
     }
 
     void setWidth(const Controls& c, float entry)
@@ -396,17 +404,7 @@ void render(CopyState& st, const Controls& c, const TableLookup& lookup, float* 
     const WaveSample* table = st.table;
     for (int32_t i0 = 0, k = 0; i0 < n; i0 += kControlStep, ++k) {
         const float a = c.amp[k];
-        float m = c.pitch[k];
-        m = m > 1.0f ? 1.0f : (m >= -1.0f ? m : -1.0f); // NaN -> -1
-        const int32_t r = static_cast<int32_t>(m * 16.01f);
-        if (r != range) {
-            range = r;
-            if (const WaveSample* t = lookup(r * 3 + c.pitchIndex))
-                table = t;
-        }
-        const double kk = pow2Poly(m);
-        const double k2 = kk * kk;
-        double step = k2 * k2 * static_cast<double>(c.increment);
+        double step = pitchedStep(c, c.pitch[k], range, table, lookup);
         if (M != kFrequencyModulated)
             step = limitStep(step);
         else if (!std::isfinite(step))
