@@ -123,6 +123,14 @@ public:
     bool hasMonoContent() const { return hasMono != 0; }
     bool hasStereoContent() const { return hasStereo != 0; }
     bool hasMultiContent() const { return hasMulti != 0; }
+    // An owned bus that beginBlock(n) would leave exactly as it is: a block of n frames
+    // just begun, nothing written, nothing moved.
+    bool isFreshBlock(int32_t n) const
+    {
+        return valid != 0 && viewFlag == 0 && writeState == kNothingWritten && blockFrames == n &&
+               clearFrames == n && blockOffset == 0 && hasMono == 0 && hasStereo == 0 && hasMulti == 0 &&
+               sideOneUsed == 0 && sidePairUsed == 0 && openThroughSide == 0;
+    }
     // Mono content whose writes are all closed: a mono write that changes no sample would
     // leave such a bus as it is.
     bool holdsClosedMono() const

@@ -77,8 +77,12 @@ void Tarvo_c::endVoiceBuses(int32_t) {
 }
 
 void Tarvo_c::beginVoiceBuses(int32_t frames) {
+    // Most voices leave most buses untouched (only the filter's input bus is written
+    // unless the ring modulator or filter FM is on): those need no new start.
     for (int32_t b = 0; b < kEffectBus0; ++b) {
-        voiceBuses[b].beginBlock(frames);
+        if (!voiceBuses[b].isFreshBlock(frames)) {
+            voiceBuses[b].beginBlock(frames);
+        }
     }
 }
 

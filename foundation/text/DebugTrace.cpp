@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 // The system output (DebugTrace_win32.cpp / DebugTrace_posix.cpp): one line without its
@@ -27,12 +28,22 @@ void debugTrace(const char* format, ...) {
     if (format == nullptr)
         return;
     char line[kDebugTraceBufferBytes];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (n < 0)
-        line[0] = 0; // formatting failed: the line break still goes out
+    if (std::strchr(format, '%') == nullptr) {
+        // A plain line (the processing block writes two per block): copied, not formatted.
+        size_t n = 0;
+        while (n + 1 < sizeof line && format[n] != 0) {
+            line[n] = format[n];
+            ++n;
+        }
+        line[n] = 0;
+    } else {
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        if (n < 0)
+            line[0] = 0; // formatting failed: the line break still goes out
+    }
     systemDebugOutput(line);
     if (gCapture.load(std::memory_order_acquire)) {
         Captured_c& c = captured();

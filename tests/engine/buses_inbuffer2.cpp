@@ -55,6 +55,54 @@ TEST_F(BusTest, SilentWritesAreDroppedAndOneLoudSampleWritesTheBlock)
     EXPECT_FLOAT_EQ(mono.getChannel(0)[200], gQuiet.v[200]);
 }
 
+TEST_F(BusTest, AFreshBlockIsOneThatBeginBlockWouldLeaveAsItIs)
+{
+    // What each state answers for a block of 64 frames.
+    struct Case {
+        const char* what;
+        void (*prepare)(InBuffer2_c& bus);
+        bool fresh;
+    } cases[] = {
+        {"just begun", [](InBuffer2_c& b) { b.beginBlock(64); }, true},
+        {"begun for another length", [](InBuffer2_c& b) { b.beginBlock(32); }, false},
+        {"mono written", [](InBuffer2_c& b) {
+             b.beginBlock(64);
+             const auto x = constant(64, 0.5f);
+             b.writeMono(x.data(), 64);
+         }, false},
+        {"only silence written (dropped)", [](InBuffer2_c& b) {
+             b.beginBlock(64);
+             const auto x = constant(64, 0.0f);
+             b.writeMono(x.data(), 64);
+         }, true},
+        {"write still open", [](InBuffer2_c& b) {
+             b.beginBlock(64);
+             float* out = nullptr;
+             b.beginMonoWrite(&out, false);
+         }, false},
+        {"offset moved", [](InBuffer2_c& b) {
+             b.beginBlock(64);
+             b.advance(16);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        InBuffer2_c bus;
+        bus.init("bus", 256, 1, gQuiet.v.data(), false, false);
+        c.prepare(bus);
+        EXPECT_EQ(bus.isFreshBlock(64), c.fresh) << c.what;
+        if (c.fresh) {
+            // Nothing that beginBlock sets differs.
+            EXPECT_EQ(bus.getBlockFrames(), 64) << c.what;
+            EXPECT_EQ(bus.getBlockOffset(), 0) << c.what;
+            EXPECT_EQ(bus.getWriteState(), InBuffer2_c::kNothingWritten) << c.what;
+        }
+    }
+    InBuffer2_c view;
+    view.initView("view", 256, 2, gQuiet.v.data());
+    view.beginBlock(64);
+    EXPECT_FALSE(view.isFreshBlock(64)) << "a view clears its side buffers at every start";
+}
+
 TEST_F(BusTest, ContentKindsConvertOnWrite)
 {
     auto a = constant(64, 0.5f);

@@ -16,13 +16,20 @@ TEST(DebugTrace, FormatsAndCutsLongLines) {
     debugTrace("%d-%s", 7, "x");
     const std::string big(3000, 'q');
     debugTrace("%s", big.c_str());
+    // Lines without conversions are copied as they stand, cut like formatted ones.
+    debugTrace("RT- processAll");
+    const std::string plainBig(3000, 'p');
+    const char* plain = plainBig.c_str();
+    debugTrace(plain, 0);
     setDebugTraceCapture(false);
     debugTrace("not captured");
     const auto lines = takeDebugTraceLines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "RT+ processAll");
     EXPECT_EQ(lines[1], "7-x");
     EXPECT_EQ(lines[2], std::string(2047, 'q'));
+    EXPECT_EQ(lines[3], "RT- processAll");
+    EXPECT_EQ(lines[4], std::string(2047, 'p'));
 }
 
 struct FixedCase {
