@@ -195,26 +195,30 @@ inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23, __m128 one
     const __m128d f01 = _mm_sub_pd(p01, _mm_cvtepi32_pd(j01));
     const __m128d f23 = _mm_sub_pd(p23, _mm_cvtepi32_pd(j23));
     const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(f01), _mm_cvtpd_ps(f23));
-    __m128i j = _mm_unpacklo_epi64(j01, j23);
-    __m128i k = _mm_add_epi32(j, _mm_set1_epi32(1));
-    if (Masked) {
-        const __m128i mask = _mm_set1_epi32(kTableMask);
-        j = _mm_and_si128(j, mask);
-        k = _mm_and_si128(k, mask);
-    }
-    const size_t j0 = static_cast<uint32_t>(_mm_cvtsi128_si32(j));
-    const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0x55)));
-    const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xaa)));
-    const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xff)));
-    const __m128 va = loadFour(t + j0, t + j1, t + j2, t + j3);
+    __m128 va;
     __m128 vb;
     if (Masked) {
+        const __m128i mask = _mm_set1_epi32(kTableMask);
+        const __m128i j0123 = _mm_unpacklo_epi64(j01, j23);
+        const __m128i j = _mm_and_si128(j0123, mask);
+        const __m128i k = _mm_and_si128(_mm_add_epi32(j0123, _mm_set1_epi32(1)), mask);
+        const size_t j0 = static_cast<uint32_t>(_mm_cvtsi128_si32(j));
+        const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0x55)));
+        const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xaa)));
+        const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j, 0xff)));
+        va = loadFour(t + j0, t + j1, t + j2, t + j3);
         const size_t k0 = static_cast<uint32_t>(_mm_cvtsi128_si32(k));
         const size_t k1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0x55)));
         const size_t k2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xaa)));
         const size_t k3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(k, 0xff)));
         vb = loadFour(t + k0, t + k1, t + k2, t + k3);
     } else {
+        // The indices straight from the two truncations (lanes 0 and 1 of each).
+        const size_t j0 = static_cast<uint32_t>(_mm_cvtsi128_si32(j01));
+        const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j01, 0x55)));
+        const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(j23));
+        const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j23, 0x55)));
+        va = loadFour(t + j0, t + j1, t + j2, t + j3);
         vb = loadFour(t + j0 + 1, t + j1 + 1, t + j2 + 1, t + j3 + 1);
     }
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), va), _mm_mul_ps(f, vb));
