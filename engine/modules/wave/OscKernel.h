@@ -161,6 +161,60 @@ inline double nextPosition(double& phase, double step)
     return x;
 }
 
+// The values of one control step; update recomputes only what a changed entry moves (the
+// same entry bits give the same values).
+struct StepControls {
+    uint32_t pitchBits = 0;
+    uint32_t widthBits = 0;
+    double step = 0.0; // table positions per sample
+    float u = 1.0f;    // width factor
+    float e = 1.0f;
+    float g = 1.0f;
+    float h = 512.0f;
+    // Bounds on the last phase of a forward step without wrap (table positions): below
+    // lowLast every position is read below h, below highLast every position at or above h
+    // stays below 1023 (with a margin far above the rounding of the sums).
+    double lowLast = 511.999;
+    double highLast = 1022.99;
+    // Hoisted from the step loop: 7 x step (the last position of a step lies about that far
+    // from its first), whether the step runs forward and whether the warp is the identity.
+    double step7 = 0.0;
+    double hd = 512.0; // h as a double
+    bool forward = true;
+    bool unwarped = true;
+
+    void setPitch(const Controls& c, float entry, int32_t& range, const WaveSample*& table,
+                  const TableLookup& lookup)
+    {
+        pitchBits = bitsOf(entry);
+        step = limitStep(pitchedStep(c, entry, range, table, lookup));
+        step7 = 7.0 * step;
+        forward = step >= 0.0;
+    }
+
+    void setWidth(const Controls& c, float entry)
+    {
+        widthBits = bitsOf(entry);
+        u = entry * 0.95f + c.widthOffset;
+        u = u > 1.95f ? 1.95f : (u >= 0.05f ? u : 0.05f); // NaN -> 0.05
+        e = 1.0f / u;
+        g = 1.0f / (2.0f - u);
+        h = 512.0f * u;
+        lowLast = static_cast<double>(h) - 0.001;
+        highLast = static_cast<double>(h) + 510.98 / static_cast<double>(g);
+        hd = static_cast<double>(h);
+        unwarped = u == 1.0f;
+    }
+
+    void update(const Controls& c, int32_t k, int32_t& range, const WaveSample*& table, const TableLookup& lookup)
+    {
+        if (bitsOf(c.pitch[k]) != pitchBits)
+            setPitch(c, c.pitch[k], range, table, lookup);
+        if (bitsOf(c.width[k]) != widthBits)
+            setWidth(c, c.width[k]);
+    }
+};
+
 #if defined(__SSE2__)
 // One table point into the lowest lane of a vector (the others 0), read whole. An aligned
 // 4-byte load is one indivisible read on x86, which is all a relaxed atomic load is there;
@@ -247,9 +301,10 @@ inline __m128d warpTwo(__m128d p, __m128d e, __m128d g, __m128d h)
 // A whole control step of 8 frames: the phase runs first, its read positions are then
 // warped and read four at a time.
 template <int M, int W, int S, bool Masked>
-inline void renderStep(const WaveSample* t, double& phase, double step, float e, float g, float h, float a,
-                       float* out, const float* in)
+inline void renderStep(const WaveSample* t, double& phase, const StepControls& v, float a, float* out,
+                       const float* in)
 {
+    const double step = v.step;
     __m128d p[4];
     for (int32_t q = 0; q < 4; ++q) {
         const double x0 = nextPosition<W>(phase, step);
@@ -257,9 +312,9 @@ inline void renderStep(const WaveSample* t, double& phase, double step, float e,
         p[q] = _mm_setr_pd(x0, x1);
     }
     if (S != kUnwarped) {
-        const __m128d ev = _mm_set1_pd(static_cast<double>(e));
-        const __m128d gv = _mm_set1_pd(static_cast<double>(g));
-        const __m128d hv = _mm_set1_pd(static_cast<double>(h));
+        const __m128d ev = _mm_set1_pd(static_cast<double>(v.e));
+        const __m128d gv = _mm_set1_pd(static_cast<double>(v.g));
+        const __m128d hv = _mm_set1_pd(v.hd);
         for (int32_t q = 0; q < 4; ++q)
             p[q] = warpTwo<S>(p[q], ev, gv, hv);
     }
@@ -278,57 +333,13 @@ inline void renderStep(const WaveSample* t, double& phase, double step, float e,
 enum WarpShape { kUnwarped, kLow, kHigh, kMixed };
 
 template <int M, int W, int S, bool Masked>
-inline void renderStep(const WaveSample* t, double& phase, double step, float e, float g, float h, float a,
-                       float* out, const float* in)
+inline void renderStep(const WaveSample* t, double& phase, const StepControls& v, float a, float* out,
+                       const float* in)
 {
     for (int32_t i = 0; i < kControlStep; ++i)
-        renderFrame<M>(t, phase, step, e, g, h, a, out, in, i);
+        renderFrame<M>(t, phase, v.step, v.e, v.g, v.h, a, out, in, i);
 }
 #endif
-
-// The values of one control step; update recomputes only what a changed entry moves (the
-// same entry bits give the same values).
-struct StepControls {
-    uint32_t pitchBits = 0;
-    uint32_t widthBits = 0;
-    double step = 0.0; // table positions per sample
-    float u = 1.0f;    // width factor
-    float e = 1.0f;
-    float g = 1.0f;
-    float h = 512.0f;
-    // Bounds on the last phase of a forward step without wrap (table positions): below
-    // lowLast every position is read below h, below highLast every position at or above h
-    // stays below 1023 (with a margin far above the rounding of the sums).
-    double lowLast = 511.999;
-    double highLast = 1022.99;
-
-    void setPitch(const Controls& c, float entry, int32_t& range, const WaveSample*& table,
-                  const TableLookup& lookup)
-    {
-        pitchBits = bitsOf(entry);
-        step = limitStep(pitchedStep(c, entry, range, table, lookup));
-    }
-
-    void setWidth(const Controls& c, float entry)
-    {
-        widthBits = bitsOf(entry);
-        u = entry * 0.95f + c.widthOffset;
-        u = u > 1.95f ? 1.95f : (u >= 0.05f ? u : 0.05f); // NaN -> 0.05
-        e = 1.0f / u;
-        g = 1.0f / (2.0f - u);
-        h = 512.0f * u;
-        lowLast = static_cast<double>(h) - 0.001;
-        highLast = static_cast<double>(h) + 510.98 / static_cast<double>(g);
-    }
-
-    void update(const Controls& c, int32_t k, int32_t& range, const WaveSample*& table, const TableLookup& lookup)
-    {
-        if (bitsOf(c.pitch[k]) != pitchBits)
-            setPitch(c, c.pitch[k], range, table, lookup);
-        if (bitsOf(c.width[k]) != widthBits)
-            setWidth(c, c.width[k]);
-    }
-};
 
 // The plain and AM modes without sync. At u = 1 the warp gives every position back
 // unchanged (e = g = 1, h = 512: phase x 1, or phase - 512 + 512, both exact for phases in
@@ -347,7 +358,6 @@ void renderDirect(CopyState& st, const Controls& c, const TableLookup& lookup, f
     const int32_t fullSteps = n / kControlStep;
     for (int32_t k = 0; k < fullSteps; ++k) {
         v.update(c, k, range, table, lookup);
-        const double step = v.step;
         const float a = c.amp[k];
         float* o = out + k * kControlStep;
         const float* x = M == kAmplitudeModulated ? in + k * kControlStep : nullptr;
@@ -356,38 +366,35 @@ void renderDirect(CopyState& st, const Controls& c, const TableLookup& lookup, f
         // they show which side of h they lie on and whether the reads can pass 1023 (only
         // then the indices need the wrap at the table end). Rounding moves each sum by at
         // most 2^-43 (phases below 2048), far below the margins.
-        const float e = v.e;
-        const float g = v.g;
-        const float h = v.h;
-        if (step >= 0.0 && phase >= 0.0) {
-            const double last = phase + 7.0 * step;
+        if (v.forward && phase >= 0.0) {
+            const double last = phase + v.step7;
             if (last >= 1023.999) {
-                if (v.u == 1.0f)
-                    renderStep<M, kForward, kUnwarped, true>(table, phase, step, e, g, h, a, o, x);
+                if (v.unwarped)
+                    renderStep<M, kForward, kUnwarped, true>(table, phase, v, a, o, x);
                 else
-                    renderStep<M, kForward, kMixed, true>(table, phase, step, e, g, h, a, o, x);
-            } else if (v.u == 1.0f) {
+                    renderStep<M, kForward, kMixed, true>(table, phase, v, a, o, x);
+            } else if (v.unwarped) {
                 if (last < 1022.999)
-                    renderStep<M, kNoWrap, kUnwarped, false>(table, phase, step, e, g, h, a, o, x);
+                    renderStep<M, kNoWrap, kUnwarped, false>(table, phase, v, a, o, x);
                 else
-                    renderStep<M, kNoWrap, kUnwarped, true>(table, phase, step, e, g, h, a, o, x);
+                    renderStep<M, kNoWrap, kUnwarped, true>(table, phase, v, a, o, x);
             } else {
                 if (last < v.lowLast) {
                     // Below h the positions stay below h x e, about 512.
-                    renderStep<M, kNoWrap, kLow, false>(table, phase, step, e, g, h, a, o, x);
-                } else if (phase >= static_cast<double>(h)) {
+                    renderStep<M, kNoWrap, kLow, false>(table, phase, v, a, o, x);
+                } else if (phase >= v.hd) {
                     if (last < v.highLast)
-                        renderStep<M, kNoWrap, kHigh, false>(table, phase, step, e, g, h, a, o, x);
+                        renderStep<M, kNoWrap, kHigh, false>(table, phase, v, a, o, x);
                     else
-                        renderStep<M, kNoWrap, kHigh, true>(table, phase, step, e, g, h, a, o, x);
+                        renderStep<M, kNoWrap, kHigh, true>(table, phase, v, a, o, x);
                 } else {
-                    renderStep<M, kNoWrap, kMixed, true>(table, phase, step, e, g, h, a, o, x);
+                    renderStep<M, kNoWrap, kMixed, true>(table, phase, v, a, o, x);
                 }
             }
-        } else if (v.u == 1.0f) {
-            renderStep<M, kBoth, kUnwarped, true>(table, phase, step, e, g, h, a, o, x);
+        } else if (v.unwarped) {
+            renderStep<M, kBoth, kUnwarped, true>(table, phase, v, a, o, x);
         } else {
-            renderStep<M, kBoth, kMixed, true>(table, phase, step, e, g, h, a, o, x);
+            renderStep<M, kBoth, kMixed, true>(table, phase, v, a, o, x);
         }
     }
     const int32_t i0 = fullSteps * kControlStep;
