@@ -136,6 +136,9 @@ TEST_F(OscFixture, PitchEntriesShiftFrequencyAndRange)
         {1.0f, 15.9016, 60 + 48},
         {-1.0f, 0.0621, 60 - 48},
         {0.0625f, osc::pow2Poly(0.0625) * osc::pow2Poly(0.0625) * osc::pow2Poly(0.0625) * osc::pow2Poly(0.0625), 63},
+        // The same entry again after the new note (which starts in the note's own table):
+        // the range table is looked up again.
+        {0.0625f, osc::pow2Poly(0.0625) * osc::pow2Poly(0.0625) * osc::pow2Poly(0.0625) * osc::pow2Poly(0.0625), 63},
         {0.0624f, std::pow(osc::pow2Poly(0.0624), 4.0), 60},
         {std::nanf(""), 0.0621, 60 - 48}, // not a number reads as -1
     };

@@ -108,6 +108,7 @@ bool OscDigital3_c::renderKernel(int32_t frames, int32_t copy)
     st.phase = phase;
     st.rangeOffset = rangeOffset;
     st.table = table;
+    st.cache = &stepCaches[copy];
     osc::Controls c;
     c.amp = ampSteps;
     c.pitch = pitchSteps;

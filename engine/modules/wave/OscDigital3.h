@@ -69,6 +69,7 @@ private:
     const float* widthSteps = nullptr;
     double copyPhases[kMaxCopies] = {};
     int32_t copyRanges[kMaxCopies] = {};
+    osc::StepCache stepCaches[kMaxCopies]; // each copy's first step values of its last call
     float baseIncrement = 0.0f; // table positions per sample at the note's pitch
     double phase = 0.0;
     float copyIncrement = 0.0f;

@@ -50,11 +50,36 @@ struct TableLookup {
     const WaveSample* operator()(int32_t pitchIndex) const { return fn ? fn(context, pitchIndex) : nullptr; }
 };
 
+// The step values of the first step of a call, kept by the caller for the next call: when
+// that starts with the same pitch and width entries, increment and width offset (and the
+// copy is still in the range of its pitch entry), they are taken as they stand.
+struct StepCache {
+    uint32_t pitchBits = 0;
+    uint32_t incrementBits = 0;
+    int32_t range = 0;
+    uint32_t widthBits = 0;
+    uint32_t offsetBits = 0;
+    bool pitchValid = false;
+    bool widthValid = false;
+    bool forward = true;
+    bool unwarped = true;
+    double step = 0.0;
+    double step7 = 0.0;
+    float u = 1.0f;
+    float e = 1.0f;
+    float g = 1.0f;
+    float h = 512.0f;
+    double lowLast = 0.0;
+    double highLast = 0.0;
+    double hd = 0.0;
+};
+
 // The working values of one copy; the caller keeps them between blocks.
 struct CopyState {
     double phase = 0.0;          // table positions
     int32_t rangeOffset = 0;     // range offset of the table in use (-16..16)
     const WaveSample* table = nullptr;
+    StepCache* cache = nullptr; // optional
 };
 
 struct Controls {
@@ -206,6 +231,59 @@ struct StepControls {
         unwarped = u == 1.0f;
     }
 
+    // The first step of a call, from the cache where it holds the values of the same bits.
+    void start(const Controls& c, int32_t& range, const WaveSample*& table, const TableLookup& lookup,
+               StepCache* kept)
+    {
+        const float p0 = c.pitch[0];
+        const float w0 = c.width[0];
+        if (kept != nullptr && kept->pitchValid && bitsOf(p0) == kept->pitchBits &&
+            bitsOf(c.increment) == kept->incrementBits && range == kept->range) {
+            pitchBits = kept->pitchBits;
+            step = kept->step;
+            step7 = kept->step7;
+            forward = kept->forward;
+        } else {
+            setPitch(c, p0, range, table, lookup);
+            if (kept != nullptr) {
+                kept->pitchBits = pitchBits;
+                kept->incrementBits = bitsOf(c.increment);
+                kept->range = range;
+                kept->step = step;
+                kept->step7 = step7;
+                kept->forward = forward;
+                kept->pitchValid = true;
+            }
+        }
+        if (kept != nullptr && kept->widthValid && bitsOf(w0) == kept->widthBits &&
+            bitsOf(c.widthOffset) == kept->offsetBits) {
+            widthBits = kept->widthBits;
+            u = kept->u;
+            e = kept->e;
+            g = kept->g;
+            h = kept->h;
+            lowLast = kept->lowLast;
+            highLast = kept->highLast;
+            hd = kept->hd;
+            unwarped = kept->unwarped;
+        } else {
+            setWidth(c, w0);
+            if (kept != nullptr) {
+                kept->widthBits = widthBits;
+                kept->offsetBits = bitsOf(c.widthOffset);
+                kept->u = u;
+                kept->e = e;
+                kept->g = g;
+                kept->h = h;
+                kept->lowLast = lowLast;
+                kept->highLast = highLast;
+                kept->hd = hd;
+                kept->unwarped = unwarped;
+                kept->widthValid = true;
+            }
+        }
+    }
+
     void update(const Controls& c, int32_t k, int32_t& range, const WaveSample*& table, const TableLookup& lookup)
     {
         if (bitsOf(c.pitch[k]) != pitchBits)
@@ -353,8 +431,7 @@ void renderDirect(CopyState& st, const Controls& c, const TableLookup& lookup, f
     int32_t range = st.rangeOffset;
     const WaveSample* table = st.table;
     StepControls v;
-    v.setPitch(c, c.pitch[0], range, table, lookup);
-    v.setWidth(c, c.width[0]);
+    v.start(c, range, table, lookup, st.cache);
     const int32_t fullSteps = n / kControlStep;
     for (int32_t k = 0; k < fullSteps; ++k) {
         v.update(c, k, range, table, lookup);
