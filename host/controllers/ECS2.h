@@ -141,6 +141,8 @@ public:
     // The k-th (0-based) slot in use of the target.
     bool findAssignmentOfTarget(int32_t instrument, int32_t target, int32_t k, int32_t* channel,
                                 int32_t* number, int32_t* slot) const;
+    // Whether assignments apply at all; the parameter form of the part stays available.
+    using Part_c::isOn;
     bool isOn() const { return on.load(std::memory_order_acquire); }
     bool isClearMode() const { return clearMode.load(std::memory_order_acquire); }
     bool isLoaded() const { return loaded; }
