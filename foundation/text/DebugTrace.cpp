@@ -1,6 +1,8 @@
 #include "foundation/text/DebugTrace.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,72 @@ Captured_c& captured() {
     static Captured_c* c = new Captured_c();
     return *c;
 }
+
+void emitLine(const char* line) {
+    systemDebugOutput(line);
+    if (gCapture.load(std::memory_order_acquire)) {
+        Captured_c& c = captured();
+        std::lock_guard<std::mutex> hold(c.mutex);
+        c.lines.emplace_back(line);
+    }
+}
+
+// A bounded queue of line pointers for several producers and one consumer at a time: each
+// cell's sequence number says whether it is free for the producer at a position or filled
+// for the consumer.
+class LineQueue_c {
+public:
+    LineQueue_c() {
+        for (size_t i = 0; i < kDebugTraceQueueLines; ++i)
+            cells[i].sequence.store(i, std::memory_order_relaxed);
+    }
+
+    bool push(const char* line) {
+        size_t pos = tail.load(std::memory_order_relaxed);
+        for (;;) {
+            Cell& c = cells[pos % kDebugTraceQueueLines];
+            const size_t seq = c.sequence.load(std::memory_order_acquire);
+            const auto lag = static_cast<std::ptrdiff_t>(seq - pos);
+            if (lag == 0) {
+                if (tail.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+                    c.line = line;
+                    c.sequence.store(pos + 1, std::memory_order_release);
+                    return true;
+                }
+            } else if (lag < 0) {
+                return false; // full
+            } else {
+                pos = tail.load(std::memory_order_relaxed);
+            }
+        }
+    }
+
+    // Only the holder of the drain flag calls this.
+    bool pop(const char** line) {
+        const size_t pos = head.load(std::memory_order_relaxed);
+        Cell& c = cells[pos % kDebugTraceQueueLines];
+        const size_t seq = c.sequence.load(std::memory_order_acquire);
+        if (static_cast<std::ptrdiff_t>(seq - (pos + 1)) < 0)
+            return false; // empty
+        *line = c.line;
+        head.store(pos + 1, std::memory_order_relaxed);
+        c.sequence.store(pos + kDebugTraceQueueLines, std::memory_order_release);
+        return true;
+    }
+
+private:
+    struct Cell {
+        std::atomic<size_t> sequence{0};
+        const char* line = nullptr;
+    };
+    Cell cells[kDebugTraceQueueLines];
+    std::atomic<size_t> tail{0};
+    std::atomic<size_t> head{0};
+};
+
+LineQueue_c gLaterLines;
+std::atomic<uint32_t> gDroppedLines{0};
+std::atomic<bool> gDraining{false};
 } // namespace
 
 void debugTrace(const char* format, ...) {
@@ -44,12 +112,27 @@ void debugTrace(const char* format, ...) {
         if (n < 0)
             line[0] = 0; // formatting failed: the line break still goes out
     }
-    systemDebugOutput(line);
-    if (gCapture.load(std::memory_order_acquire)) {
-        Captured_c& c = captured();
-        std::lock_guard<std::mutex> hold(c.mutex);
-        c.lines.emplace_back(line);
-    }
+    emitLine(line);
+}
+
+void debugTraceLater(const char* literalLine) {
+    if (literalLine == nullptr)
+        return;
+    if (!gLaterLines.push(literalLine))
+        gDroppedLines.fetch_add(1, std::memory_order_relaxed);
+}
+
+void flushDebugTrace() {
+    if (gDraining.exchange(true, std::memory_order_acquire))
+        return;
+    const char* line = nullptr;
+    while (gLaterLines.pop(&line))
+        emitLine(line);
+    const uint32_t dropped = gDroppedLines.exchange(0, std::memory_order_relaxed);
+    if (dropped > 0)
+        debugTrace("debug trace: %u lines of the audio thread dropped (no idle call emptied the queue)",
+                   static_cast<unsigned>(dropped));
+    gDraining.store(false, std::memory_order_release);
 }
 
 void setDebugTraceCapture(bool on) { gCapture.store(on, std::memory_order_release); }

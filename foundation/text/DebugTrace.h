@@ -6,7 +6,8 @@
 // Windows: OutputDebugStringW with the line, then "\n". Elsewhere: stderr when the
 // environment variable TARVO_TRACE is 1. On every build a test can capture the lines.
 //
-// Threads: any thread, audio thread included (when capturing is off).
+// Threads: debugTrace any thread, audio thread included (when capturing is off); the
+// processing block uses debugTraceLater.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,19 @@
 void debugTrace(const char* format, ...) TARVO_PRINTF_FORMAT(1, 2);
 
 constexpr size_t kDebugTraceBufferBytes = 2048;
+
+// ---- lines of the audio thread ----
+// Audio thread: queues a line with static storage (a literal) for the next flushDebugTrace
+// and returns at once. The system's debug output is no place for the audio thread: on
+// Windows every line raises an exception inside the system and waits for the buffer of a
+// listening debug viewer. Up to kDebugTraceQueueLines lines wait; further ones are counted
+// and dropped until a flush makes room.
+void debugTraceLater(const char* literalLine);
+constexpr size_t kDebugTraceQueueLines = 1024;
+// GUI side (never the audio thread): writes the queued lines in their order, then, when
+// lines were dropped, one line saying how many. One caller at a time drains; a second one
+// that arrives meanwhile returns at once.
+void flushDebugTrace();
 
 // ---- capture, for tests (stores lines on the heap while on) ----
 void setDebugTraceCapture(bool on);

@@ -13,12 +13,14 @@
 #include "foundation/dialogs/MessageBox.h"
 #include "foundation/parts/Part.h"
 #include "foundation/runtime/Clock.h"
+#include "foundation/text/DebugTrace.h"
 #include "host/synth/Commands.h"
 #include "host/synth/HostInfo.h"
 #include "host/synth/Synth.h"
 
 // GUI thread.
 void Synth::drainIdleQueue() {
+    flushDebugTrace(); // the processing block's trace lines
     const std::thread::id self = std::this_thread::get_id();
     if (idleDrainThread.load() == self) {
         return;  // called from inside a command of this thread's drain

@@ -13,6 +13,7 @@
 
 #include "foundation/runtime/Clock.h"
 #include "foundation/runtime/Random.h"
+#include "foundation/text/DebugTrace.h"
 #include "host/instrument/Instrument.h"
 #include "host/synth/AudioGlobals.h"
 #include "host/synth/HostInfo.h"
@@ -99,6 +100,7 @@ Synth::Synth(audioMasterCallback host, int32_t instrumentSets_, int32_t fxSets_,
 
 // GUI thread.
 Synth::~Synth() {
+    flushDebugTrace(); // lines of the last blocks
     freeResources();
     delete[] ownInputs[0];
     delete[] ownInputs[1];

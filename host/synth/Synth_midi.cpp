@@ -23,7 +23,7 @@ int32_t Synth::processEvents(VstEvents* events) {
         return 1;  // dropped while resume rebuilds the state
     }
     audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    debugTrace("RT+ processEvents");
+    debugTraceLater("RT+ processEvents");
     for (int32_t i = 0; i < events->numEvents; ++i) {
         const VstEvent* e = events->events[i];
         if (!e || e->type != kVstMidiType) {
@@ -32,7 +32,7 @@ int32_t Synth::processEvents(VstEvents* events) {
         const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
         routeMidiMessage(m->deltaFrames, reinterpret_cast<const uint8_t*>(m->midiData));
     }
-    debugTrace("RT- processEvents");
+    debugTraceLater("RT- processEvents");
     processGate.leaveBlock();
     return 1;
 }

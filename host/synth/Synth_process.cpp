@@ -156,7 +156,7 @@ void Synth::runBlock(int32_t frames) {
             return;
         }
     }
-    debugTrace("RT+ processAll");  // formatted on the stack, no heap
+    debugTraceLater("RT+ processAll");  // written by the next idle drain
     servePendingVoiceKills();
     updateTransport();
 
@@ -178,7 +178,7 @@ void Synth::runBlock(int32_t frames) {
     if ((!idleServiceOn || clockDiffMs(now, lastIdleDrain) > 1000) && !idleTimerRunning) {
         idleTimerRequested = true;
     }
-    debugTrace("RT- processAll");
+    debugTraceLater("RT- processAll");
 }
 
 // Audio thread.

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,42 @@ TEST(DebugTrace, FormatsAndCutsLongLines) {
     EXPECT_EQ(lines[2], std::string(2047, 'q'));
     EXPECT_EQ(lines[3], "RT- processAll");
     EXPECT_EQ(lines[4], std::string(2047, 'p'));
+}
+
+// Lines of the audio thread wait in order for a flush; a full queue counts what it drops
+// and the flush says so; several producers at once lose nothing that fits.
+TEST(DebugTrace, LaterLinesWaitForTheFlushAndCountWhatTheyDrop) {
+    setDebugTraceCapture(true);
+    flushDebugTrace();
+    takeDebugTraceLines();
+    debugTraceLater("first");
+    debugTraceLater(nullptr);
+    debugTraceLater("second");
+    EXPECT_TRUE(takeDebugTraceLines().empty());
+    flushDebugTrace();
+    EXPECT_EQ(takeDebugTraceLines(), (std::vector<std::string>{"first", "second"}));
+
+    for (size_t i = 0; i < kDebugTraceQueueLines + 5; ++i)
+        debugTraceLater("fill");
+    flushDebugTrace();
+    auto lines = takeDebugTraceLines();
+    ASSERT_EQ(lines.size(), kDebugTraceQueueLines + 1);
+    EXPECT_EQ(lines[kDebugTraceQueueLines - 1], "fill");
+    EXPECT_EQ(lines.back(), "debug trace: 5 lines of the audio thread dropped (no idle call emptied the queue)");
+
+    // The queue is reused after wrapping: four producers, 200 lines each, all arrive.
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t)
+        producers.emplace_back([] {
+            for (int i = 0; i < 200; ++i)
+                debugTraceLater("busy");
+        });
+    for (auto& p : producers)
+        p.join();
+    flushDebugTrace();
+    lines = takeDebugTraceLines();
+    setDebugTraceCapture(false);
+    EXPECT_EQ(lines, std::vector<std::string>(800, "busy"));
 }
 
 struct FixedCase {

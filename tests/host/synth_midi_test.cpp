@@ -61,10 +61,12 @@ TEST_F(MidiRouting, BadEventListsAreSkipped) {
 
 TEST_F(MidiRouting, TracesEveryEventList) {
     setDebugTraceCapture(true);
+    flushDebugTrace();
     takeDebugTraceLines();
     EventList l;
     l.add(0, 0x90, 60, 100);
     send(l);
+    flushDebugTrace();
     const auto lines = takeDebugTraceLines();
     setDebugTraceCapture(false);
     ASSERT_EQ(lines.size(), 2u);

@@ -143,7 +143,12 @@ TEST_F(SynthProcess, CountsFramesAndTracesEveryBlock) {
     const uint32_t before = synth->getSamplesProcessed();
     setDebugTraceCapture(true);
     takeDebugTraceLines();
+    flushDebugTrace();
+    takeDebugTraceLines();
     run(100);
+    // The block only queues its lines; the next idle drain writes them.
+    EXPECT_TRUE(takeDebugTraceLines().empty());
+    synth->fxIdle();
     const auto lines = takeDebugTraceLines();
     setDebugTraceCapture(false);
     EXPECT_EQ(synth->getSamplesProcessed(), before + 100);
