@@ -198,6 +198,9 @@ public:
     void serveIdleTimerRequest();
     // GUI thread: the idle timer's callback (context: the Synth).
     static void onIdleTimer(void* context, uint32_t message, uintptr_t timerId, uint32_t timeMs);
+    // The timer's thread: the callback of a timer standing by (Synth_idle.cpp).
+    static void onStandbyIdleTimer(void* context, uint32_t message, uintptr_t timerId,
+                                   uint32_t timeMs);
     int32_t fxIdle() override;
     // GUI thread (constructor): how the queues free the payload of a record they drop.
     void installQueueDropHandlers();
@@ -380,6 +383,9 @@ protected:
     // GUI thread: start and stop the idle timer (only the GUI side does either).
     bool startIdleTimer();
     void stopIdleTimer();
+    // GUI thread (open): the timer, or the host's idle calls and a timer standing by
+    // (Synth_idle.cpp).
+    void startIdleService(bool hostSuppliesIdle);
 
 public:
     // First-use bank set-up: here only the flag; the product opens its bank folder.
@@ -476,6 +482,9 @@ protected:
     ProcessGate processGate;
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
+    // The timer runs although the host supplies idle calls; it drains only after a second
+    // without a drain (where timers need no message loop).
+    std::atomic<bool> idleTimerStandingBy{false};
     std::atomic<bool> ioRefreshRequested{false};  // the block's output check changed the IO
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
 

@@ -146,11 +146,7 @@ void Synth::open() {
     detectHost();
     loadSystemSettings();
 
-    if (canHostDo("supplyIdle") > 0) {
-        idleServiceOn = true;
-    } else {
-        idleServiceOn = startIdleTimer();
-    }
+    startIdleService(canHostDo("supplyIdle") > 0);
     constructing = 0;
 }
 
@@ -230,6 +226,8 @@ void Synth::resume() {
             initBanks();
         }
         wantEvents(1);
+        // Hosts of the 2.x family start their idle calls on this request.
+        needIdle();
     }
     AudioEffectX::resume();
 }

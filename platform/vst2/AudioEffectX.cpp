@@ -226,3 +226,7 @@ bool AudioEffectX::isOutputConnected(int32_t output) {
 void AudioEffectX::wantEvents(int32_t filter) {
     callHost(audioMasterWantMidi, 0, filter);
 }
+
+bool AudioEffectX::needIdle() {
+    return callHost(audioMasterNeedIdle) != 0;
+}
