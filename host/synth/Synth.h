@@ -101,6 +101,9 @@ public:
     int32_t getVendorVersion() override;
     int32_t canDo(char* text) override;
     int32_t getPlugCategory() override { return kPlugCategSynth; }
+    // GUI thread: 0 for the records a host change cannot reach (read-only ones, the
+    // reserved record, those not announced), 1 for the others.
+    bool canParameterBeAutomated(int32_t index) override;
     bool keysRequired() override { return true; }
 
     // --- own operations ---------------------------------------------------------------
@@ -420,7 +423,9 @@ protected:
     int32_t sharedDataCount = 0;
     AudioPatchBay_c patchBay{AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this};
     int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
-    int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
+    // "MIDI CC Mode": 0 receive only, 1 receive+send (set on the GUI side, read by the
+    // host's set path on either thread).
+    std::atomic<int32_t> midiCcMode{1};
     // Instruments whose voices another thread asked to free, one bit each.
     static constexpr int32_t kKillWords = (kMaxInstruments + 31) / 32;
     std::atomic<uint32_t> pendingVoiceKills[kKillWords] = {};
@@ -461,6 +466,7 @@ protected:
     bool tempoKnown = false;              // a host tempo has been received
     std::atomic<bool> ioChecked{false};   // the output check has run
     bool sampleRateValid = false;         // the last sample rate was above 1000 Hz
+    bool sampleRateFromHost = false;      // the host has sent a sample rate (any value)
     bool banksInitialised = false;        // first-use bank set-up has run
     bool transportPlaying = false;        // playing at the last block
     std::atomic<bool> ready{false};       // processing may run

@@ -132,7 +132,9 @@ TEST_F(SynthLifecycle, SampleRateDecidesReadiness) {
     }
 }
 
-TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberChangesNothing) {
+// A rate that is not a finite positive number is no rate: the plug-in stops processing
+// (also after another resume) until a usable rate arrives; the parts never see it.
+TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberLeavesThePluginUnready) {
     TestSynth& s = make();
     s.resume();
     s.setSampleRate(48000.0f);
@@ -140,10 +142,17 @@ TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberChangesNothing) {
                          std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(), 0.0f, -44100.0f};
     for (float r : bad) {
+        s.setSampleRate(48000.0f);
+        ASSERT_TRUE(block(s)) << r;
         s.setSampleRate(r);
+        EXPECT_FALSE(block(s)) << r;
+        EXPECT_FALSE(s.isReady()) << r;
+        s.resume();
+        EXPECT_FALSE(block(s)) << r;
         EXPECT_FLOAT_EQ(s.getSynthSampleRate(), 48000.0f);
         EXPECT_FLOAT_EQ(s.voice(0).lastRate, 48000.0f);
     }
+    s.setSampleRate(44100.0f);
     EXPECT_TRUE(block(s));
 }
 
