@@ -165,13 +165,14 @@ private:
     HMENU buildMenu(COptionMenu* menu, std::vector<MenuChoice>& ids) {
         HMENU handle = CreatePopupMenu();
         for (int32_t i = 0; i < menu->getNbEntries(); ++i) {
+            const UINT column = menu->startsColumn(i) ? MF_MENUBARBREAK : 0;  // long lists
             if (COptionMenu* sub = menu->getSubMenu(i)) {
-                AppendMenuW(handle, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(buildMenu(sub, ids)),
+                AppendMenuW(handle, MF_POPUP | MF_STRING | column, reinterpret_cast<UINT_PTR>(buildMenu(sub, ids)),
                             widen(menu->getEntry(i)).c_str());
             } else if (menu->isSeparator(i)) {
-                AppendMenuW(handle, MF_SEPARATOR, 0, nullptr);
+                AppendMenuW(handle, MF_SEPARATOR | column, 0, nullptr);
             } else {
-                UINT flags = MF_STRING;
+                UINT flags = MF_STRING | column;
                 if ((menu->getStyle() & kCheckStyle) && menu->isCheckEntry(i)) flags |= MF_CHECKED;
                 ids.push_back(MenuChoice{menu, i});
                 AppendMenuW(handle, flags, UINT_PTR(ids.size() - 1), widen(menu->getEntry(i)).c_str());
