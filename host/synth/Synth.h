@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/params/ParaBlock.h"
 #include "foundation/parts/Note.h"
 #include "foundation/runtime/CmdBuffer.h"
 #include "foundation/runtime/Lock.h"
@@ -733,6 +734,20 @@ public:
                                   int32_t fxBase, bool skipEcsAndTuning);
     // Every row's sets back to their defaults, then the instrument slots.
     virtual void resetAllParts();
+
+    // The checks that outside chunks pass before anything is reset or replaced. A program
+    // chunk is good, broken (its blocks do not tile it exactly, or a block of a known row
+    // has fields running past its end) or foreign (its first block is one no row of the
+    // kind reads). A later block of unknown type or version that is whole is good: it is a
+    // chunk of another version, read up to that block. `fault` names the offending block.
+    enum class ChunkCheck { kGood, kBroken, kForeign };
+    ChunkCheck checkProgramChunk(const uint8_t* data, int32_t size, int32_t kind,
+                                 ParaBlockHeader_c& fault);
+    // A bank chunk is good when its records tile it exactly, each is one the reader knows
+    // and that fits (the program chunks inside every "PROG" and "FXPG" record good), and
+    // every instrument and effect unit has its program record: the writer always writes
+    // them, so a chunk without one was cut short. Otherwise false, with `fault` set.
+    bool checkBankChunk(const uint8_t* data, int32_t size, ParaBlockHeader_c& fault);
 
     // Program memory. `memory` is instrumentPrograms or fxPrograms, kind its row kind.
     virtual void writeProgramChunk(int32_t index, MemC_c** memory, int32_t kind);
