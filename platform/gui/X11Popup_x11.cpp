@@ -136,26 +136,31 @@ private:
         }
     }
 
-    // Columns as tall as the screen allows, each as wide as its widest text.
+    // Columns where the menu asks for them, and never taller than the screen; each column
+    // is as wide as its widest text.
     void layout(MenuLevel& level) {
-        const int32_t n = level.menu->getNbEntries();
+        COptionMenu* menu = level.menu;
+        const int32_t n = menu->getNbEntries();
         if (n <= 0) return;
         PixelSurface scratch(1, 1);
         CDrawContext measure(scratch);
-        const int32_t perColumn = std::max<int32_t>(1, std::min<int32_t>(n, (screenSize.height() - 4) / kRowHeight));
-        int32_t x = 1;
-        for (int32_t first = 0; first < n; first += perColumn) {
-            const int32_t last = std::min(n, first + perColumn);
+        const int32_t screenRows = std::max<int32_t>(1, (screenSize.height() - 4) / kRowHeight);
+        int32_t x = 1, rows = 0;
+        for (int32_t first = 0; first < n;) {
+            int32_t last = first + 1;
+            while (last < n && last - first < screenRows && !menu->startsColumn(last)) ++last;
             int32_t width = kMinColumnWidth;
             for (int32_t i = first; i < last; ++i) {
-                const char* text = level.menu->getEntry(i);
+                const char* text = menu->getEntry(i);
                 width = std::max(width, kTextInset + measure.getStringWidth(text ? text : "") + kArrowSpace);
             }
             for (int32_t i = first; i < last; ++i)
                 level.cells.push_back(CRect(x, 1 + (i - first) * kRowHeight, x + width, 1 + (i - first + 1) * kRowHeight));
+            rows = std::max(rows, last - first);
             x += width;
+            first = last;
         }
-        level.pixels.resize(x + 1, std::min(n, perColumn) * kRowHeight + 2);
+        level.pixels.resize(x + 1, rows * kRowHeight + 2);
     }
 
     void draw(MenuLevel& level) {

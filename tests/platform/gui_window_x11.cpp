@@ -68,14 +68,24 @@ public:
 class HostWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        if (!display) GTEST_SKIP() << "no X display here";
+        // The "user" threads below have connections of their own, as a host's threads may:
+        // Xlib then wants its locks (hosts do this before anything else, too).
+        static const bool threads = XInitThreads() != 0;
+        (void)threads;
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display here";
+        // Under Xvfb a connection right after others closed is now and then refused (seen
+        // here): try again for up to a second.
+        for (int i = 0; !display && i < 50; ++i) {
+            if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            display = XOpenDisplay(nullptr);
+        }
+        ASSERT_NE(display, nullptr) << "cannot connect to the display " << std::getenv("DISPLAY");
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
         XMapWindow(display, parent);
         XSync(display, False);
     }
     void TearDown() override {
-        if (!display) return;
+        if (!display) return;  // skipped or failed
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
@@ -229,11 +239,13 @@ TEST_F(HostWindow, PopupMenuChoosesTheClickedEntryAndCancelsOutside) {
     MenuListener listener;
     auto* menu = new COptionMenu(CRect(10, 10, 90, 24), &listener, 3);
     for (const char* t : {"Zero", "One", "Two", "Three"}) menu->addEntry(t);
+    menu->setNbItemsPerColumn(2);  // two columns of two rows
     menu->setCurrent(0);
     frame->addView(menu);
     frame->idle();
-    // The "user": waits for the menu's window and clicks its third row (or beside it).
-    auto clickMenu = [](int row, bool outside) {
+    // The "user": waits for the menu's window and clicks a row of its last column (or beside it).
+    std::atomic<int> popupHeight{0};
+    auto clickMenu = [&popupHeight](int row, bool outside) {
         Display* user = XOpenDisplay(nullptr);
         for (int i = 0; i < 400; ++i) {
             Window root = 0, up = 0, *kids = nullptr;
@@ -247,11 +259,12 @@ TEST_F(HostWindow, PopupMenuChoosesTheClickedEntryAndCancelsOutside) {
             if (kids) XFree(kids);
             if (popup) {
                 XGetWindowAttributes(user, popup, &a);
+                popupHeight = a.height;
                 XEvent e{};
                 e.xbutton.type = ButtonPress;
                 e.xbutton.window = popup;
                 e.xbutton.button = Button1;
-                e.xbutton.x = 20;
+                e.xbutton.x = a.width - 20;
                 e.xbutton.y = 1 + 18 * row + 9;
                 e.xbutton.x_root = outside ? a.x + a.width + 30 : a.x + e.xbutton.x;
                 e.xbutton.y_root = a.y + e.xbutton.y;
@@ -265,11 +278,12 @@ TEST_F(HostWindow, PopupMenuChoosesTheClickedEntryAndCancelsOutside) {
         XCloseDisplay(user);
     };
     const Window child = childOf(frame);
-    std::thread user(clickMenu, 2, false);
+    std::thread user(clickMenu, 1, false);
     send(child, ButtonPress, Button1, 20, 15, 0);
-    EXPECT_TRUE(idleUntil(frame, [&] { return listener.chosen == 2; }));
+    EXPECT_TRUE(idleUntil(frame, [&] { return listener.chosen == 3; }));
     user.join();
-    EXPECT_EQ(menu->getCurrent(), 2);
+    EXPECT_EQ(menu->getCurrent(), 3);
+    EXPECT_EQ(popupHeight, 2 + 2 * 18);
 
     listener.chosen = -1;
     std::thread away(clickMenu, 1, true);
@@ -278,7 +292,7 @@ TEST_F(HostWindow, PopupMenuChoosesTheClickedEntryAndCancelsOutside) {
     away.join();
     for (int i = 0; i < 20; ++i) frame->idle();
     EXPECT_EQ(listener.chosen, -1);
-    EXPECT_EQ(menu->getCurrent(), 2);
+    EXPECT_EQ(menu->getCurrent(), 3);
     frame->forget();
 }
 
