@@ -826,8 +826,11 @@ public:
     // instrument, "unknown" without one; text holds the interface's 24 bytes, so a title
     // is cut to 23 bytes on a whole UTF-8 character.
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-    // Moves a stored preset path into this machine's bank root (path changed in place).
+    // Moves a stored preset path into this machine's bank root (path changed in place); a
+    // path whose bank folder or file name would step outside it becomes empty.
     void syncPresetListsFromPath(PathName_c& path);
+    // Sets "Bank" and "Program" from the file's place in the lists; a path with a "." or
+    // ".." step or without a plain file and folder name changes nothing.
     void selectListEntriesForPath(int32_t instrument, const PathName_c& path);
     void setPresetLoadPath(int32_t instrument, const PathName_c& path);
     PathName_c getPresetLoadPath(int32_t instrument);
