@@ -136,9 +136,11 @@ public:
     virtual int32_t getHeldVelocity(NoteC_c note);
     virtual void recordHistory(int32_t frames);
 
-    // Audio thread: the buses of getExtraData / getProductData move on by frames, or back
-    // to the start of the block. The framework has none; the product's instrument, which
-    // knows its bus class, overrides these.
+    // Audio thread: a host block of `frames` frames begins (before anything is rendered);
+    // the buses of getExtraData / getProductData move on by frames, or back to the start of
+    // the block. The framework has none; the product's instrument, which knows its bus
+    // class, overrides these.
+    virtual void beginBlockBuses(int32_t /*frames*/) {}
     virtual void advanceBuses(int32_t /*frames*/) {}
     virtual void rewindBuses() {}
     // The plug-in's input channel positions follow the rendered pieces.
@@ -186,6 +188,10 @@ public:
     float getTarget(int32_t which) const;
     float getModulationTarget() const { return modulationTarget; }
     int32_t getFrameCursor() const { return frameCursor; }
+    // The sample clock (frames of every host block since construction, wrapping at 2^32)
+    // at the start of the current block, and at the frame cursor.
+    uint32_t getBlockStart() const { return blockStart; }
+    uint32_t pieceStart() const { return blockStart + static_cast<uint32_t>(frameCursor); }
     double getStepSamples() const { return stepSamples; }
 
     Lock_c renderLock;
@@ -214,6 +220,8 @@ protected:
     float smoothValues[kSmoothedCount][kSmoothSteps] = {};
     std::atomic<bool> enabled{true};      // written by any thread, read by the audio thread
     int32_t frameCursor = 0;              // frames of the current block already rendered
+    uint32_t blockStart = 0;              // sample clock at the start of the current block
+    uint32_t nextBlockStart = 0;          // and of the next one
     float modulationTarget = 0.0f;
     double stepSamples = 11025.0;         // frames per step of the step clock
     double stepCounter = 2.0;

@@ -30,9 +30,30 @@ TEST_F(InstrumentBlock, EventsAreDispatchedInFrameOrderAndEqualFramesInArrivalOr
     EXPECT_EQ(got[3], "midi:B0:2:3@10");
 }
 
-TEST_F(InstrumentBlock, LongBlockRendersInPiecesOf256) {
+// The render entries of a block of `frames` frames that starts at sample clock `start`:
+// pieces end at every multiple of 256 of the clock.
+std::vector<std::string> piecesOf(uint32_t start, int32_t frames) {
+    std::vector<std::string> out;
+    while (frames > 0) {
+        const int32_t toGrid = 256 - static_cast<int32_t>(start & 255u);
+        const int32_t n = frames < toGrid ? frames : toGrid;
+        out.push_back("render:0:" + std::to_string(n));
+        start += static_cast<uint32_t>(n);
+        frames -= n;
+    }
+    return out;
+}
+
+TEST_F(InstrumentBlock, LongBlockRendersInPiecesThatEndOnThe256FrameGrid) {
     play(0x90, 60, 100, 600);  // note at frame 0, then the rest of the block
-    EXPECT_EQ(entries("render:0:"), (std::vector<std::string>{"render:0:256", "render:0:256", "render:0:88"}));
+    const uint32_t start = synth->instrument().getBlockStart();
+    EXPECT_EQ(entries("render:0:"), piecesOf(start, 600));
+    block(256 - static_cast<int32_t>((start + 600) & 255u));  // up to the grid
+    const size_t before = entries("render:0:").size();
+    block(600);
+    const auto got = entries("render:0:");
+    EXPECT_EQ(std::vector<std::string>(got.begin() + static_cast<std::ptrdiff_t>(before), got.end()),
+              (std::vector<std::string>{"render:0:256", "render:0:256", "render:0:88"}));
 }
 
 // Events at 0, 255, 256 and past the end of a 512-frame block: the last one is dispatched
@@ -130,7 +151,7 @@ TEST_F(InstrumentBlock, RenderLockIsRetriedUntilReleased) {
 TEST_F(InstrumentBlock, VoiceThatEndsIsFreedAndNotRenderedAgain) {
     synth->voice(0).endAfterRender = true;
     play(0x90, 60, 100, 300);
-    EXPECT_EQ(entries("render:0:"), (std::vector<std::string>{"render:0:256"}));
+    EXPECT_EQ(entries("render:0:"), (std::vector<std::string>{piecesOf(synth->instrument().getBlockStart(), 300)[0]}));
     EXPECT_EQ(synth->getVoiceTable()->getInUse(), 0);
     EXPECT_EQ(synth->instrument().voicesInUse, 0);
 }
