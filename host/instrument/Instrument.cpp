@@ -76,35 +76,6 @@ void Instrument_c::tempoChanged() {
     setStepLength(stepLength);
 }
 
-// Any thread. Events of equal frame keep their arrival order.
-void Instrument_c::queueMidiEvent(int32_t frame, const uint8_t* bytes) {
-    if (!enabled || !bytes) {
-        return;
-    }
-    if (frame < 0) {
-        frame = 0;
-    }
-    eventLock.lock();
-    if (queuedEvents < kMaxEvents) {
-        int32_t at = queuedEvents;
-        for (int32_t i = 0; i < queuedEvents; ++i) {
-            if (events[i].frame > frame) {
-                at = i;
-                break;
-            }
-        }
-        for (int32_t i = queuedEvents; i > at; --i) {
-            events[i] = events[i - 1];
-        }
-        events[at].frame = frame;
-        events[at].status = bytes[0];
-        events[at].data1 = bytes[1];
-        events[at].data2 = bytes[2];
-        ++queuedEvents;
-    }
-    eventLock.unlock();
-}
-
 bool Instrument_c::isSounding(int32_t /*frames*/) {
     sounding = voicesInUse > 0;
     return sounding;
@@ -139,6 +110,7 @@ void Instrument_c::processBlock(int32_t frames) {
         const uint8_t bytes[3] = {events[e].status, events[e].data1, events[e].data2};
         handleMidiMessage(bytes, true);
     }
+    dispatchOverflow();
     while (frameCursor < frames) {
         renderSubBlock(advanceStepClock(frames - frameCursor));
     }
@@ -219,6 +191,7 @@ void Instrument_c::setEnabled(bool on) {
     if (enabled && !on) {
         eventLock.lock();
         queuedEvents = 0;
+        clearOverflow();
         eventLock.unlock();
         if (synth) {
             synth->killVoicesOf(instrumentIndex);

@@ -70,9 +70,12 @@ public:
     virtual void advanceSyncPhases(int32_t frames);
     virtual bool getHostPosition(int32_t* barLength, int32_t* position);
     virtual bool alignSyncPhases();
-    // Any thread (the host's MIDI thread): queues an event at its frame; a full queue or a
-    // disabled instrument drops it. Takes the event lock.
+    // Any thread (the host's MIDI thread): queues an event at its frame; a disabled
+    // instrument drops it. A full queue makes room (Instrument_queue.cpp) and never loses a
+    // note-off, a pedal release or an all-notes-off. Takes the event lock.
     virtual void queueMidiEvent(int32_t frame, const uint8_t* bytes);
+    // Events a full queue has dropped or merged away since construction. Any thread.
+    uint32_t getDroppedEvents() const { return droppedEvents.load(std::memory_order_relaxed); }
     // Audio thread.
     virtual bool isSounding(int32_t frames);
     virtual void processBlock(int32_t frames);
@@ -147,6 +150,10 @@ public:
     void advanceInputs(int32_t frames);
 
     void clearKeyTimes();
+    // Under the event lock: the releases that found the queue full of other releases,
+    // dispatched after the queued events of the block; and forgetting them.
+    void dispatchOverflow();
+    void clearOverflow();
     void setSyncRate(int32_t index, double cyclesPerFrame);
     void setSyncEnabled(int32_t index, bool on);
     // GUI thread (open): the product hands over its global part's parameter row of set 0;
@@ -243,6 +250,13 @@ protected:
     bool aloneOnChannel[kChannels] = {};
     int32_t lastNoteOnChannel[kChannels];
     MidiEvent_c events[kMaxEvents];
+    // Releases kept aside while the queue was full of releases (under the event lock): note
+    // offs by channel and key, pedal releases and all-notes-off by channel.
+    uint32_t overflowNoteOffs[kChannels][4] = {};
+    uint16_t overflowPedalUp = 0;        // bit per channel
+    uint16_t overflowAllOff = 0;         // bit per channel
+    bool overflowPending = false;
+    std::atomic<uint32_t> droppedEvents{0};
     double syncRates[kSyncPhases] = {};   // cycles per frame
     bool receiveModWheel = true;
     bool receivePitchWheel = true;

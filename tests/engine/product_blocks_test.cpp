@@ -141,4 +141,35 @@ INSTANTIATE_TEST_SUITE_P(ChorusDryAndWet, ProductBlockCuts,
                              return std::string(i.param.chorusWet == 0 ? "Dry" : "Wet");
                          });
 
+TEST(ProductEventFlood, TenThousandEventsInOneBlockLeaveNoNoteSounding)
+{
+    // Eight notes, then a flood of controllers, bends, pressure and program-free traffic
+    // that overfills the instrument's queue many times, then the eight note-offs at the
+    // block's end: every note is released.
+    std::vector<Event> events;
+    for (int32_t n = 0; n < 8; ++n)
+        events.push_back({n, 0x90, static_cast<uint8_t>(48 + 3 * n), 100});
+    for (int32_t i = 0; events.size() < 10000 - 8; ++i) {
+        const int32_t at = 8 + i * 4000 / 9984;
+        const uint8_t v = static_cast<uint8_t>(i & 0x7F);
+        switch (i % 4) {
+        case 0: events.push_back({at, 0xE0, 0, v}); break;
+        case 1: events.push_back({at, 0xB0, static_cast<uint8_t>(1 + i % 5), v}); break;
+        case 2: events.push_back({at, 0xD0, v, 0}); break;
+        default: events.push_back({at, 0xA0, static_cast<uint8_t>(48 + 3 * (i % 8)), v}); break;
+        }
+    }
+    for (int32_t n = 0; n < 8; ++n)
+        events.push_back({4080 + n, 0x80, static_cast<uint8_t>(48 + 3 * n), 64});
+    ASSERT_EQ(events.size(), 10000u);
+
+    Rig rig;
+    const std::vector<float> flood = renderCut(rig, events, {4096}, 4096);
+    EXPECT_GT(rms(flood, 0, 4096), 0.01);
+    EXPECT_GT(rig.plugin->getProductInstrument().getDroppedEvents(), 0u);
+    renderCut(rig, {}, {4096}, 44100);  // release 1 ms, chorus tail 10 ms
+    EXPECT_EQ(rig.plugin->getProductInstrument().voicesInUse, 0);
+    EXPECT_EQ(rig.plugin->getProductInstrument().playingVoices, 0);
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -79,16 +81,78 @@ TEST_F(InstrumentBlock, SplitsAtEventFramesAndNeverRendersPastTheBlock) {
     EXPECT_EQ(renderedBy(0) - before, 512);
 }
 
-TEST_F(InstrumentBlock, QueueHolds384EventsAndDropsTheRest) {
-    EventList l;
-    for (int i = 0; i < 385; ++i) {
-        l.add(0, 0xB0, 2, static_cast<uint8_t>(i & 0x7F));
+// A block with more events than the queue's 384: what is kept, merged away and dropped.
+TEST_F(InstrumentBlock, FullQueueMergesValuesAndNeverLosesAReleaseButDropsTheRest) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<uint8_t, 3>> messages;  // all at frame 0, in order
+        std::vector<std::string> mustArrive;           // "midi:" entries without the frame
+        std::vector<std::string> mustNotArrive;
+        size_t dispatched;
+        uint32_t dropped;
+    };
+    auto repeat = [](int n, auto make) {
+        std::vector<std::array<uint8_t, 3>> out;
+        for (int i = 0; i < n; ++i) {
+            out.push_back(make(i));
+        }
+        return out;
+    };
+    auto concat = [](std::vector<std::array<uint8_t, 3>> a, const std::vector<std::array<uint8_t, 3>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto noteOn = [](int i) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(0x90 | (i / 128)), static_cast<uint8_t>(i % 128), 100};
+    };
+    auto noteOff = [](int i) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(0x80 | (i / 128)), static_cast<uint8_t>(i % 128), 64};
+    };
+    auto program = [](int i) { return std::array<uint8_t, 3>{0xC0, static_cast<uint8_t>(i & 0x7F), 0}; };
+    const Case cases[] = {
+        {"a controller sweep keeps its latest value",
+         repeat(500, [](int i) { return std::array<uint8_t, 3>{0xB0, 2, static_cast<uint8_t>(i & 0x7F)}; }),
+         {"midi:B0:2:115"}, {}, 384, 116},
+        {"pitch bends of two channels merge per channel",
+         concat(repeat(300, [](int i) { return std::array<uint8_t, 3>{0xE0, 0, static_cast<uint8_t>(i & 0x7F)}; }),
+                repeat(300, [](int i) { return std::array<uint8_t, 3>{0xE1, 0, static_cast<uint8_t>(i & 0x7F)}; })),
+         {"midi:E0:0:43", "midi:E1:0:43"}, {}, 384, 216},
+        {"a note-off takes the place of the latest note-on", concat(repeat(384, noteOn), {noteOff(0)}),
+         {"midi:80:0:64", "midi:90:0:100"}, {"midi:92:127:100"}, 384, 1},
+        {"note-offs past a queue of note-offs are kept aside",
+         concat(concat(repeat(200, noteOn), repeat(200, noteOff)), repeat(250, [](int i) {
+                    return std::array<uint8_t, 3>{static_cast<uint8_t>(0x82 + i / 128), static_cast<uint8_t>(i % 128), 64};
+                })),
+         {"midi:80:0:64", "midi:81:71:64", "midi:82:0:64", "midi:83:121:64"}, {"midi:90:0:100"}, 450, 200},
+        {"pedal up and all-notes-off are releases, other events are dropped",
+         concat(repeat(384, program), {{0xB0, 1, 5}, {0xB0, 64, 0}, {0xB3, 123, 0}, {0x90, 1, 1}}),
+         {"midi:B0:64:0", "midi:B3:123:0"}, {"midi:B0:1:5", "midi:90:1:1"}, 384, 4},
+    };
+    for (const Case& c : cases) {
+        makeSynth({});
+        const size_t before = entries("midi:").size();
+        const uint32_t droppedBefore = synth->instrument().getDroppedEvents();
+        EventList l;
+        for (const auto& m : c.messages) {
+            l.add(0, m[0], m[1], m[2]);
+        }
+        send(l);
+        block(64);
+        auto all = entries("midi:");
+        std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        for (std::string& e : got) {
+            e = e.substr(0, e.find('@'));
+        }
+        EXPECT_EQ(got.size(), c.dispatched) << c.what;
+        EXPECT_EQ(synth->instrument().getDroppedEvents() - droppedBefore, c.dropped) << c.what;
+        for (const std::string& e : c.mustArrive) {
+            EXPECT_NE(std::find(got.begin(), got.end(), e), got.end()) << c.what << ": " << e;
+        }
+        for (const std::string& e : c.mustNotArrive) {
+            EXPECT_EQ(std::find(got.begin(), got.end(), e), got.end()) << c.what << ": " << e;
+        }
+        EXPECT_EQ(synth->instrument().getQueuedEvents(), 0) << c.what;
     }
-    send(l);
-    EXPECT_EQ(synth->instrument().getQueuedEvents(), 384);
-    block(64);
-    EXPECT_EQ(entries("midi:").size(), 384u);
-    EXPECT_EQ(synth->instrument().getQueuedEvents(), 0);
 }
 
 TEST_F(InstrumentBlock, BusyEventLockSkipsTheBlockAndKeepsTheEvents) {
