@@ -5,16 +5,31 @@
 #   scripts/bench.sh [--seconds S] [--runs N] [--no-build]
 #
 # Workload (tarvo-host bench): 16 notes struck together at the start of every second, the
-# previous strike released just before; 44.1 kHz; blocks of 64 and of 512 frames. Tarvo runs
-# with the filter on LP24 (host parameter 10, "Filter Type", 0.25) and the chorus on (host
-# parameter 64, "Chorus Wet", 0.6 = 60 %); amsynth with its default patch.
+# previous strike released just before; 44.1 kHz; blocks of 64 and of 256 frames. Sounds:
+#   default    a fresh plug-in: filter LP12, chorus on (60 % wet, two taps)
+#   LP24 LP2+ BP12 HP12
+#              the default sound with host parameter 10 ("Filter Type") on that type
+#   all        everything on: filter LP2+ with FM from the noise, ring modulator, distortion,
+#              spread, detune, glide, the three LFOs fast and free-running (LFO 1, the only
+#              LFO the matrix offers as a source, drives cutoff, pitch and resonance every
+#              control step; the amplitude envelope drives LFO 1's speed), all seven matrix
+#              slots, the chorus with four taps. Thirteen host parameters are read-only,
+#              so the script edits a saved program chunk (scripts/bench_program.py) and
+#              restores it before the run.
+#   amsynth    its default patch.
+# The filter module has nine types, but the instrument's "Filter Type" offers five of them
+# and a program load sets the module's type from it; tarvo-bench (benchProductFilter) sets
+# all nine on the module rows directly and times the same workload, reported at the end.
 #
-# Reported per plug-in and block size: the CPU time spent inside the plug-in per second of
-# audio (less what reading the thread clock adds to each block, about a microsecond), the real-time factor (audio seconds per CPU second), the worst block by CPU time
-# against its real-time budget (wall times on a shared machine mostly measure the others), and the open time (entry point, effOpen, sample rate and block size;
-# Tarvo's wave tables are computed there). Each figure is the best of --runs runs (default
-# 3), which keeps other work on the machine out of it. Not part of the test run: the numbers are for
-# reading and depend on the machine.
+# Reported per sound and block size: the CPU time spent inside the plug-in per second of
+# audio (less what reading the thread clock adds to each block, about a microsecond), the
+# real-time factor (audio seconds per CPU second), the worst block by CPU time against its
+# real-time budget (wall times on a shared machine mostly measure the others), the open
+# time (entry point, effOpen, sample rate and block size; Tarvo's wave tables are computed
+# there), and the cost beside the default sound and beside amsynth. Each figure is the best
+# of --runs runs (default 3), which keeps other work on the machine out of it; compare
+# figures of one run only. Not part of the test run: the numbers are for reading and
+# depend on the machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -90,15 +105,92 @@ run() {
     "$share" "$budget" "$open"
 }
 
-echo "bench: 16 notes struck every second, ${seconds} s of audio at 44100 Hz, best of $runs runs;" \
-     "Tarvo with LP24 and the chorus on"
-echo "plug-in  block  time per second of audio"
-for block in 64 512; do
-  run tarvo "$tarvo" "$block" --param 10=0.25 --param 64=0.6 || continue
-  tarvo_ms=$ms_per_s
-  if [ -n "$amsynth" ]; then
-    run amsynth "$amsynth" "$block" || continue
-    awk -v a="$ms_per_s" -v t="$tarvo_ms" -v b="$block" \
-      'BEGIN { if (t > 0) printf "ratio    %5d  amsynth takes %.2f times Tarvo'"'"'s time\n", b, a / t }'
+# The everything-on program, from a fresh plug-in's program chunk.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$host" chunk save "$tarvo" "$work/default.chunk" --program >/dev/null
+matrix=(
+  'SYG2.4=:LFO 1           '  'SYG2.52=:Filter Cutoff   '  SYG2.28=3000
+  'SYG2.5=:LFO 1           '  'SYG2.53=:Osc 1 Pitch     '  SYG2.29=100
+  'SYG2.6=:Filter Envelope '  'SYG2.54=:Osc 2 Symmetry  '  SYG2.30=3000
+  'SYG2.7=:Amp Envelope    '  'SYG2.55=:LFO 1 Speed     '  SYG2.31=5000
+  'SYG2.8=:Constant        '  'SYG2.56=:Matrix Depth 1  '  SYG2.32=1000
+  'SYG2.9=:LFO 1           '  'SYG2.57=:Filter Resonance'  SYG2.33=2000
+  'SYG2.10=:Velocity        ' 'SYG2.58=:Main Amplitude  '  SYG2.34=2000
+)
+# Global part: detune 15 cent, spread 10 cent, ring modulator on at 50 %, filter FM from the
+# noise at 50 %, LP2+. Distortion 50 %; chorus mode 1 (four taps); glide on; LFOs 20, 13
+# and 17 Hz (sine, sample and hold, noise), not tempo-synchronised.
+python3 "$root/scripts/bench_program.py" "$work/default.chunk" "$work/all.chunk" "${matrix[@]}" \
+  SYG2.86=150 SYG2.91=1000 SYG2.97=50 SYG2.98=1 'SYG2.101=:Noise' SYG2.102=50 'SYG2.89=:LP2+' \
+  VD01.2=50 VCH0.7=1 'MRG0.1=:On  ' \
+  'ML01@0.2=:Sine  ' 'ML01@1.2=:Sam&Ho' 'ML01@2.2=:Noise ' ML01@0.3=2000 ML01@1.3=1300 ML01@2.3=1700 \
+  'ML01@0.5=: Off ' 'ML01@1.5=: Off '
+all_args=(--chunk "$work/all.chunk" --program --param 11=0.6 --param 12=0.5 --param 13=0.8)
+# The read-only settings must have arrived.
+shown=$("$host" chunk load "$tarvo" "$work/all.chunk" --program)
+for expect in 'Filter Type +Fil Type +LP2\+' 'Filter FM-Depth .* 50 ' 'Filter FM Source .* Noise ' \
+              'Drive .* 50 ' 'Spread .* 10\.00 ' 'Osc2 Ringmod .* 50 ' 'Glide Mode .* On ' 'Mod Amount 7 .* 0\.200 '; do
+  if ! printf '%s\n' "$shown" | grep -Eq "$expect"; then
+    echo "bench: the everything-on program did not load as meant (no line matching '$expect')" >&2
+    exit 1
   fi
 done
+
+echo "bench: 16 notes struck every second, ${seconds} s of audio at 44100 Hz, best of $runs runs"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown) on $(nproc) cores"
+echo "sound    block  time per second of audio"
+sounds=(default LP24 LP2+ BP12 HP12 all)
+declare -A sound_args=(
+  [default]="" [LP24]="--param 10=0.25" [LP2+]="--param 10=0.5" [BP12]="--param 10=0.75" [HP12]="--param 10=1"
+)
+for block in 64 256; do
+  declare -A took=()
+  amsynth_ms=
+  if [ -n "$amsynth" ]; then
+    run amsynth "$amsynth" "$block" && amsynth_ms=$ms_per_s
+  fi
+  for sound in "${sounds[@]}"; do
+    if [ "$sound" = all ]; then
+      run "$sound" "$tarvo" "$block" "${all_args[@]}" || continue
+    else
+      # shellcheck disable=SC2086
+      run "$sound" "$tarvo" "$block" ${sound_args[$sound]} || continue
+    fi
+    took[$sound]=$ms_per_s
+  done
+  for sound in "${sounds[@]}"; do
+    [ -n "${took[$sound]:-}" ] || continue
+    awk -v s="$sound" -v b="$block" -v t="${took[$sound]}" -v d="${took[default]:-}" -v a="$amsynth_ms" 'BEGIN {
+      line = sprintf("ratio    %5d  %-8s", b, s)
+      if (d > 0) line = line sprintf("  %.2f x the default sound'"'"'s time", t / d)
+      if (a > 0 && t > 0) line = line sprintf("  amsynth takes %.2f times its time", a / t)
+      print line }'
+  done
+done
+
+# All nine filter types, set on the filter module (tarvo-bench, same workload).
+bench=$build_root/linux-x64/bin/tarvo-bench
+if [ -x "$bench" ]; then
+  echo "filter types set on the module (tarvo-bench benchProductFilter, CPU time by the process clock):"
+  "$bench" --benchmark_filter='benchProductFilter/' --benchmark_repetitions="$runs" \
+           --benchmark_format=csv 2>/dev/null |
+    awk -F, 'BEGIN { split("LP12 LP24 HP12 HP24 BP12 BP24 BR12 BR24 LP2+", name, " ") }
+      /^"benchProductFilter\/[0-9]+\/[0-9]+"/ {
+        split($1, part, "/"); type = part[2]; block = part[3] + 0; sub(/".*/, "", block)
+        # columns: name,iterations,real_time,cpu_time,time_unit,...,ms_per_s,rtf,worst_ms (counters last)
+        key = type "/" block
+        if (!(key in ms) || $(NF - 2) + 0 < ms[key]) { ms[key] = $(NF - 2) + 0; rtf[key] = $(NF - 1); }
+        if (!(key in worst) || $NF + 0 < worst[key]) worst[key] = $NF + 0
+        seen[block] = 1
+      }
+      END {
+        for (block = 64; block <= 256; block *= 4) {
+          if (!(block in seen)) continue
+          for (t = 1; t <= 9; ++t) {
+            key = t "/" block
+            printf "module   %5d  %-5s %8.3f ms/s  rtf %7.1f  worst block %7.3f ms  %.2f x LP12\n", block, name[t], ms[key], rtf[key], worst[key], ms[key] / ms["1/" block]
+          }
+        }
+      }'
+fi

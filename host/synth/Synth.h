@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/params/ParaBlock.h"
 #include "foundation/parts/Note.h"
 #include "foundation/runtime/CmdBuffer.h"
 #include "foundation/runtime/Lock.h"
@@ -101,6 +102,9 @@ public:
     int32_t getVendorVersion() override;
     int32_t canDo(char* text) override;
     int32_t getPlugCategory() override { return kPlugCategSynth; }
+    // GUI thread: 0 for the records a host change cannot reach (read-only ones, the
+    // reserved record, those not announced), 1 for the others.
+    bool canParameterBeAutomated(int32_t index) override;
     bool keysRequired() override { return true; }
 
     // --- own operations ---------------------------------------------------------------
@@ -198,6 +202,9 @@ public:
     void serveIdleTimerRequest();
     // GUI thread: the idle timer's callback (context: the Synth).
     static void onIdleTimer(void* context, uint32_t message, uintptr_t timerId, uint32_t timeMs);
+    // The timer's thread: the callback of a timer standing by (Synth_idle.cpp).
+    static void onStandbyIdleTimer(void* context, uint32_t message, uintptr_t timerId,
+                                   uint32_t timeMs);
     int32_t fxIdle() override;
     // GUI thread (constructor): how the queues free the payload of a record they drop.
     void installQueueDropHandlers();
@@ -380,6 +387,9 @@ protected:
     // GUI thread: start and stop the idle timer (only the GUI side does either).
     bool startIdleTimer();
     void stopIdleTimer();
+    // GUI thread (open): the timer, or the host's idle calls and a timer standing by
+    // (Synth_idle.cpp).
+    void startIdleService(bool hostSuppliesIdle);
 
 public:
     // First-use bank set-up: here only the flag; the product opens its bank folder.
@@ -414,7 +424,9 @@ protected:
     int32_t sharedDataCount = 0;
     AudioPatchBay_c patchBay{AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this};
     int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
-    int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
+    // "MIDI CC Mode": 0 receive only, 1 receive+send (set on the GUI side, read by the
+    // host's set path on either thread).
+    std::atomic<int32_t> midiCcMode{1};
     // Instruments whose voices another thread asked to free, one bit each.
     static constexpr int32_t kKillWords = (kMaxInstruments + 31) / 32;
     std::atomic<uint32_t> pendingVoiceKills[kKillWords] = {};
@@ -455,6 +467,7 @@ protected:
     bool tempoKnown = false;              // a host tempo has been received
     std::atomic<bool> ioChecked{false};   // the output check has run
     bool sampleRateValid = false;         // the last sample rate was above 1000 Hz
+    bool sampleRateFromHost = false;      // the host has sent a sample rate (any value)
     bool banksInitialised = false;        // first-use bank set-up has run
     bool transportPlaying = false;        // playing at the last block
     std::atomic<bool> ready{false};       // processing may run
@@ -476,6 +489,9 @@ protected:
     ProcessGate processGate;
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
+    // The timer runs although the host supplies idle calls; it drains only after a second
+    // without a drain (where timers need no message loop).
+    std::atomic<bool> idleTimerStandingBy{false};
     std::atomic<bool> ioRefreshRequested{false};  // the block's output check changed the IO
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
 
@@ -718,6 +734,20 @@ public:
                                   int32_t fxBase, bool skipEcsAndTuning);
     // Every row's sets back to their defaults, then the instrument slots.
     virtual void resetAllParts();
+
+    // The checks that outside chunks pass before anything is reset or replaced. A program
+    // chunk is good, broken (its blocks do not tile it exactly, or a block of a known row
+    // has fields running past its end) or foreign (its first block is one no row of the
+    // kind reads). A later block of unknown type or version that is whole is good: it is a
+    // chunk of another version, read up to that block. `fault` names the offending block.
+    enum class ChunkCheck { kGood, kBroken, kForeign };
+    ChunkCheck checkProgramChunk(const uint8_t* data, int32_t size, int32_t kind,
+                                 ParaBlockHeader_c& fault);
+    // A bank chunk is good when its records tile it exactly, each is one the reader knows
+    // and that fits (the program chunks inside every "PROG" and "FXPG" record good), and
+    // every instrument and effect unit has its program record: the writer always writes
+    // them, so a chunk without one was cut short. Otherwise false, with `fault` set.
+    bool checkBankChunk(const uint8_t* data, int32_t size, ParaBlockHeader_c& fault);
 
     // Program memory. `memory` is instrumentPrograms or fxPrograms, kind its row kind.
     virtual void writeProgramChunk(int32_t index, MemC_c** memory, int32_t kind);

@@ -5,13 +5,22 @@
 //     the chorus on, the chord struck again every second of audio (the previous one
 //     released just before), at 44.1 kHz. "rtf" is the real-time factor: seconds of audio
 //     per second of processing.
-// scripts/bench.sh times the same workload through tarvo-host and sets it beside amsynth.
+//   - benchProductFilter/<type>/<frames>: the same with the default sound (chorus on) and
+//     the filter module of every voice on type 1..9 (LP12 LP24 HP12 HP24 BP12 BP24 BR12
+//     BR24 LP2+), set on the module rows directly: the instrument's "Filter Type" offers
+//     only five of them, and a program load sets the module's type from it. "ms_per_s" is
+//     the CPU time per second of audio, "worst_ms" the longest block by CPU time.
+// scripts/bench.sh times the same workloads through tarvo-host and sets them beside
+// amsynth; it reads benchProductFilter for the four types a host cannot select.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "engine/product/EntryPoint.h"
+#include "engine/product/Tarvo.h"
+#include "foundation/parts/Part.h"
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/VstEvents.h"
 
@@ -122,5 +131,57 @@ void benchProductBlock(benchmark::State& state)
                                                benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(benchProductBlock)->Arg(64)->Arg(512);
+
+// Process CPU time (the benchmark runs on one thread), microsecond resolution.
+double cpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void benchProductFilter(benchmark::State& state)
+{
+    constexpr int32_t kFilterTypeRow = 2; // "Type " of the filter module, 1..9
+    const auto type = static_cast<int32_t>(state.range(0));
+    const auto block = static_cast<int32_t>(state.range(1));
+    AEffect* e = openPlugin(block);
+    auto* plugin = e != nullptr ? dynamic_cast<Tarvo_c*>(static_cast<AudioEffect*>(e->object)) : nullptr;
+    if (plugin == nullptr) {
+        state.SkipWithError("the entry function made no plug-in");
+        return;
+    }
+    // Voice 0's row reaches every voice through the part rows.
+    FilterSV3_c& filter = plugin->getTarvoVoice(0).filterModule();
+    filter.setValue(0, kFilterTypeRow, type);
+    plugin->broadcastParamChange(kRecalcParamChanged, 0, &filter, kFilterTypeRow);
+    call(e, effMainsChanged, 0, 1);
+    call(e, effStartProcess);
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+    float* outs[2] = {left.data(), right.data()};
+    const int64_t second = static_cast<int64_t>(kRate);
+    int64_t frame = 0;
+    bool struck = false;
+    double cpu = 0.0, worst = 0.0;
+    for (auto _ : state) {
+        if (frame / second != (frame - block) / second || !struck) {
+            strike(e, struck);
+            struck = true;
+        }
+        const double t0 = cpuSeconds();
+        e->processReplacing(e, nullptr, outs, block);
+        const double t = cpuSeconds() - t0;
+        cpu += t;
+        worst = t > worst ? t : worst;
+        benchmark::DoNotOptimize(left.data());
+        frame += block;
+    }
+    call(e, effStopProcess);
+    call(e, effMainsChanged, 0, 0);
+    call(e, effClose);
+    const double audio = static_cast<double>(frame) / kRate;
+    state.counters["ms_per_s"] = audio > 0.0 ? cpu / audio * 1000.0 : 0.0;
+    state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["rtf"] = cpu > 0.0 ? audio / cpu : 0.0;
+}
+BENCHMARK(benchProductFilter)->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8, 9}, {64, 256}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
