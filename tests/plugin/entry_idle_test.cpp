@@ -15,6 +15,14 @@ namespace {
 
 using plugtest::PlugHost;
 
+// The idle side's promise: 100 ms from the request to its effect. ThreadSanitizer's
+// instrumentation makes the plug-in's work (a program load) several times slower.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kPromptMs = 500;
+#else
+constexpr int kPromptMs = 100;
+#endif
+
 // Polls cond (pumping the GUI thread's messages) until it holds or ms have passed.
 bool within(int ms, const std::function<bool()>& cond) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -76,11 +84,11 @@ TEST(EntryIdle, HostWithoutIdleCallsGetsProgramChangesAndMessagesWithin100Ms) {
 
         // The host's program change (effSetProgram posts it for the idle side).
         host.dispatch(effSetProgram, 0, 1);
-        EXPECT_TRUE(within(100, [&] { return host.dispatch(effGetProgram) == 1; }));
+        EXPECT_TRUE(within(kPromptMs, [&] { return host.dispatch(effGetProgram) == 1; }));
 
         // A MIDI program change reaches the idle side from inside a block.
         audio.sendMidi({0xC0, 0, 0});
-        EXPECT_TRUE(within(100, [&] { return host.dispatch(effGetProgram) == 0; }));
+        EXPECT_TRUE(within(kPromptMs, [&] { return host.dispatch(effGetProgram) == 0; }));
     }
 
     // A program chunk that no row of the plug-in reads: "format mismatch", shown by the
@@ -94,7 +102,7 @@ TEST(EntryIdle, HostWithoutIdleCallsGetsProgramChangesAndMessagesWithin100Ms) {
         chunk[8] = 0x7B;  // the first block's registration number: no such row
         plugtest::StderrCapture captured;
         host.dispatch(effSetChunk, 1, static_cast<intptr_t>(chunk.size()), chunk.data());
-        EXPECT_TRUE(within(100, [&] { return captured.contains("format mismatch"); }));
+        EXPECT_TRUE(within(kPromptMs, [&] { return captured.contains("format mismatch"); }));
     }
     host.close();
 }

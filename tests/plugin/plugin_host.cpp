@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,13 @@ std::string pluginCopy() {
                                                                         .time_since_epoch()
                                                                         .count()));
         fs::create_directories(dir / "settings");
+        // Gone at exit (where the system lets a loaded library's file go).
+        static fs::path removeAtExit;
+        removeAtExit = dir;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(removeAtExit, ignored);
+        });
         useSettingsFolder((dir / "settings").string());
         const fs::path built = toSystemPath(builtPluginPath());
         const fs::path file = dir / built.filename();
