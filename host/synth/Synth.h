@@ -102,6 +102,9 @@ public:
     int32_t getVendorVersion() override;
     int32_t canDo(char* text) override;
     int32_t getPlugCategory() override { return kPlugCategSynth; }
+    // GUI thread: 0 for the records a host change cannot reach (read-only ones, the
+    // reserved record, those not announced), 1 for the others.
+    bool canParameterBeAutomated(int32_t index) override;
     bool keysRequired() override { return true; }
 
     // --- own operations ---------------------------------------------------------------
@@ -199,6 +202,9 @@ public:
     void serveIdleTimerRequest();
     // GUI thread: the idle timer's callback (context: the Synth).
     static void onIdleTimer(void* context, uint32_t message, uintptr_t timerId, uint32_t timeMs);
+    // The timer's thread: the callback of a timer standing by (Synth_idle.cpp).
+    static void onStandbyIdleTimer(void* context, uint32_t message, uintptr_t timerId,
+                                   uint32_t timeMs);
     int32_t fxIdle() override;
     // GUI thread (constructor): how the queues free the payload of a record they drop.
     void installQueueDropHandlers();
@@ -381,6 +387,9 @@ protected:
     // GUI thread: start and stop the idle timer (only the GUI side does either).
     bool startIdleTimer();
     void stopIdleTimer();
+    // GUI thread (open): the timer, or the host's idle calls and a timer standing by
+    // (Synth_idle.cpp).
+    void startIdleService(bool hostSuppliesIdle);
 
 public:
     // First-use bank set-up: here only the flag; the product opens its bank folder.
@@ -415,7 +424,9 @@ protected:
     int32_t sharedDataCount = 0;
     AudioPatchBay_c patchBay{AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this};
     int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
-    int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
+    // "MIDI CC Mode": 0 receive only, 1 receive+send (set on the GUI side, read by the
+    // host's set path on either thread).
+    std::atomic<int32_t> midiCcMode{1};
     // Instruments whose voices another thread asked to free, one bit each.
     static constexpr int32_t kKillWords = (kMaxInstruments + 31) / 32;
     std::atomic<uint32_t> pendingVoiceKills[kKillWords] = {};
@@ -456,6 +467,7 @@ protected:
     bool tempoKnown = false;              // a host tempo has been received
     std::atomic<bool> ioChecked{false};   // the output check has run
     bool sampleRateValid = false;         // the last sample rate was above 1000 Hz
+    bool sampleRateFromHost = false;      // the host has sent a sample rate (any value)
     bool banksInitialised = false;        // first-use bank set-up has run
     bool transportPlaying = false;        // playing at the last block
     std::atomic<bool> ready{false};       // processing may run
@@ -477,6 +489,9 @@ protected:
     ProcessGate processGate;
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
+    // The timer runs although the host supplies idle calls; it drains only after a second
+    // without a drain (where timers need no message loop).
+    std::atomic<bool> idleTimerStandingBy{false};
     std::atomic<bool> ioRefreshRequested{false};  // the block's output check changed the IO
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
 

@@ -160,8 +160,10 @@ void Synth::runBlock(int32_t frames) {
     servePendingVoiceKills();
     updateTransport();
 
+    // At most one queue's worth per block: a thread that keeps posting cannot hold the
+    // block here; what it posts meanwhile waits for the next block.
     CmdRecord_c record;
-    while (audioQueue.pop(&record)) {
+    for (int32_t n = 0; n < kQueueSlots - 1 && audioQueue.pop(&record); ++n) {
         executeAudioCommand(record);
     }
 
