@@ -835,14 +835,18 @@ protected:
     // of program files under the bank root. Everything read from a file is outside input and
     // bounded before use. GUI thread unless noted.
 public:
-    // Writes the instrument's program to a program file; nothing without a program or path.
-    virtual void saveProgramFile(int32_t instrument, const PathName_c& path);
+    // Writes the instrument's program to a program file; false without a program or path.
+    // The old file is replaced only by a complete new one: a save that fails leaves it as
+    // it was, shows "Vostrem Save Error", sends no nudge, changes no path and answers false.
+    virtual bool saveProgramFile(int32_t instrument, const PathName_c& path);
     // The install result (the chunk size) on success, 0 on any failure (nothing changes).
     virtual int32_t loadProgramFile(int32_t instrument, const PathName_c& path);
     virtual void openBankFolder(const PathName_c& folder, bool keepRemembered);
     virtual void loadFirstProgramEach(const PathName_c& folder, bool keepRemembered);
-    // Resolves the machine's default preset (and the bank root); returns the remembered path.
+    // Resolves the machine's default preset (and the bank root); returns the remembered path,
+    // empty when neither it nor path names an existing file.
     PathName_c getPresetFolder(const PathName_c& path, bool keepRemembered);
+    // Stores path as the machine's default preset; ignored unless it names an existing file.
     void setDefaultPresetPath(const PathName_c& path);
     // Program n of the instrument's program list (only for the instrument being edited).
     virtual void selectProgram(int32_t instrument, int32_t program);
@@ -852,8 +856,11 @@ public:
     // instrument, "unknown" without one; text holds the interface's 24 bytes, so a title
     // is cut to 23 bytes on a whole UTF-8 character.
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-    // Moves a stored preset path into this machine's bank root (path changed in place).
+    // Moves a stored preset path into this machine's bank root (path changed in place); a
+    // path whose bank folder or file name would step outside it becomes empty.
     void syncPresetListsFromPath(PathName_c& path);
+    // Sets "Bank" and "Program" from the file's place in the lists; a path with a "." or
+    // ".." step or without a plain file and folder name changes nothing.
     void selectListEntriesForPath(int32_t instrument, const PathName_c& path);
     void setPresetLoadPath(int32_t instrument, const PathName_c& path);
     PathName_c getPresetLoadPath(int32_t instrument);
@@ -885,6 +892,8 @@ public:
     float getTuningOctaves4() const { return tuningOctaves4; }
     // "This preset could not be loaded!" with the path, shortened to 48 characters.
     static std::string presetLoadErrorText(const PathName_c& path);
+    // lead followed by the path, shortened to 48 characters the same way.
+    static std::string presetErrorText(const char* lead, const PathName_c& path);
 
 protected:
     float tuningOctaves4 = 0.0f;  // log2(tuning / 440 Hz) / 4
