@@ -30,10 +30,12 @@
 
 namespace fuzzsupport {
 
-// A folder of this process under /tmp, removed at exit; the settings store points into it,
-// so a fuzzer never touches the user's settings.
+// A folder of this process, "files" inside a new folder under /tmp (so the bank list of a
+// loaded file's folder lists only it, whatever else comes and goes in /tmp), removed at
+// exit; the settings store points into it, so a fuzzer never touches the user's settings.
 inline const std::string& privateDir() {
-    // Never destroyed: the clean-up at exit still needs it.
+    // Never destroyed: the clean-up at exit still needs them.
+    static const std::string* top = nullptr;
     static const std::string* dir = [] {
         char pattern[] = "/tmp/tarvo-fuzz-XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -41,11 +43,16 @@ inline const std::string& privateDir() {
             std::perror("mkdtemp");
             std::abort();
         }
-        setenv("TARVO_REGISTRY_DIR", made, 1);
-        auto* path = new std::string(made);
+        top = new std::string(made);
+        auto* path = new std::string(*top + "/files");
+        if (mkdir(path->c_str(), 0700) != 0) {
+            std::perror("mkdir");
+            std::abort();
+        }
+        setenv("TARVO_REGISTRY_DIR", path->c_str(), 1);
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(privateDir(), ignored);
+            std::filesystem::remove_all(*top, ignored);
         });
         return path;
     }();
