@@ -132,6 +132,8 @@ void Instrument_c::processBlock(int32_t frames) {
             renderSubBlock(advanceStepClock(at - frameCursor));
         }
         const uint8_t bytes[3] = {events[e].status, events[e].data1, events[e].data2};
+        // Notes started or released here are stamped with this frame's time.
+        synth->getVoiceTable()->getClock().setOffset(frameCursor);
         handleMidiMessage(bytes, true);
     }
     while (frameCursor < frames) {
