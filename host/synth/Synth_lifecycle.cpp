@@ -311,6 +311,7 @@ void Synth::setSampleRate(float rate) {
         sampleRate = rate;
         invSampleRate = 1.0f / rate;
         sampleRateValid = rate > 1000.0f;
+        voiceTable.getClock().setRate(rate);
         for (int32_t v = 0; v < voiceCount; ++v) {
             if (voiceObjects[v]) {
                 voiceObjects[v]->voiceSetSampleRate(rate);

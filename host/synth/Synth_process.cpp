@@ -173,6 +173,7 @@ void Synth::runBlock(int32_t frames) {
         }
     }
     samplesProcessed.fetch_add(static_cast<uint32_t>(frames), std::memory_order_relaxed);
+    voiceTable.getClock().endBlock(frames);
 
     // The idle timer belongs to the GUI side; here it is only asked for. The next GUI-side
     // entry starts it.

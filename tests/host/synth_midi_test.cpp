@@ -271,6 +271,21 @@ TEST_F(Interpreter, MonoVelocityOfTheHeldKey) {
     EXPECT_EQ(synth->voice(0).started.velocity, 30);
 }
 
+// Mono with velocity legato: a note that takes over the held key's still playing voice
+// glides on legato; one that takes over a released voice starts afresh.
+TEST_F(Interpreter, MonoLegatoOnlyWhenTheTakenVoiceWasStillPlaying) {
+    synth->instrument().setPolyphony(1);
+    synth->instrument().setMonoVelocityLegato(true);
+    play(0x90, 50, 30);
+    EXPECT_FALSE(synth->voice(0).startLegato);
+    play(0x90, 60, 90);
+    EXPECT_TRUE(synth->voice(0).startLegato);
+    play(0x80, 60, 0);
+    play(0x80, 50, 0);
+    play(0x90, 70, 120);
+    EXPECT_FALSE(synth->voice(0).startLegato);
+}
+
 TEST_F(Interpreter, AllNotesOffOnOneChannelReleasesEveryVoiceButOnlyThatChannelsHeldNotes) {
     play(0x90, 60, 100);  // channel 0
     play(0x93, 62, 100);  // channel 3
