@@ -92,7 +92,9 @@ std::vector<Lane> makeLanes(int lanes, int frames, uint32_t seed, bool nonFinite
 TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
 {
     for (const svf::Family family : {svf::kPerStep, svf::kFM}) {
-        for (int lanes : {2, 4}) {
+        for (int lanes : {2, 4, 8}) {
+            if (family == svf::kFM && lanes == 8)
+                continue;
             for (int type = svf::kLP12; type <= svf::kLP2Plus; ++type) {
                 for (int frames : {256, 61, 8}) {
                     for (bool nonFinite : {false, true}) {
@@ -117,8 +119,8 @@ TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
                                 io.level = lane.level;
                                 svf::kernelFor(family, type)(lane.state, io, frames);
                             }
-                            svf::State* states[4];
-                            svf::IO io[4];
+                            svf::State* states[8];
+                            svf::IO io[8];
                             for (int l = 0; l < lanes; ++l) {
                                 Lane& lane = joint[static_cast<size_t>(l)];
                                 states[l] = &lane.state;
@@ -145,13 +147,14 @@ TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
     EXPECT_EQ(svf::perStepLanesFor(0, 4), nullptr);
     EXPECT_EQ(svf::lanesFor(svf::kStereo, svf::kLP24, 2), nullptr);
     EXPECT_EQ(svf::lanesFor(svf::kFixed, svf::kLP12, 4), nullptr);
+    EXPECT_EQ(svf::lanesFor(svf::kFM, svf::kLP12, 8), nullptr);
 }
 
 // Voices as the instrument renders them: each fills the shared input bus and the shared
 // control arrays, then renders its filter into the shared output bus.
 class FilterBatchFixture : public ::testing::Test {
 protected:
-    static constexpr int kVoices = 7;
+    static constexpr int kVoices = 10;
 
     void SetUp() override
     {
@@ -240,15 +243,15 @@ TEST_F(FilterBatchFixture, HeldCallsSumAsTheVoicesOneAfterAnother)
         int modes[kVoices];
     };
     const Case cases[] = {
-        {"all LP24", {2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0}},
-        {"types change between voices", {2, 2, 1, 4, 4, 8, 2}, {0, 0, 0, 0, 0, 0, 0}},
-        {"LP2+ runs between other types", {2, 9, 2, 2, 9, 2, 2}, {0, 0, 0, 0, 0, 0, 0}},
-        {"all LP2+", {9, 9, 9, 9, 9, 9, 9}, {0, 0, 0, 0, 0, 0, 0}},
-        {"FM voices between per-step ones", {2, 2, 1, 2, 2, 2, 1}, {0, 0, 0, 1, 0, 0, 1}},
-        {"all FM, LP2+", {9, 9, 9, 9, 9, 9, 9}, {1, 1, 1, 1, 1, 1, 1}},
-        {"all FM, types change", {1, 1, 4, 4, 4, 4, 8}, {1, 1, 1, 1, 1, 1, 1}},
-        {"FM and per-step LP2+ alternate", {9, 9, 9, 9, 9, 9, 9}, {1, 0, 1, 1, 0, 0, 1}},
-        {"stereo input widens the output", {2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 2, 0, 0, 0}},
+        {"all LP24", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"types change between voices", {2, 2, 1, 4, 4, 8, 2, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"LP2+ runs between other types", {2, 9, 2, 2, 9, 2, 2, 9, 9, 9}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"all LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"FM voices between per-step ones", {2, 2, 1, 2, 2, 2, 1, 2, 2, 2}, {0, 0, 0, 1, 0, 0, 1, 0, 0, 0}},
+        {"all FM, LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"all FM, types change", {1, 1, 4, 4, 4, 4, 8, 8, 8, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"FM and per-step LP2+ alternate", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {1, 0, 1, 1, 0, 0, 1, 0, 0, 0}},
+        {"stereo input widens the output", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 2, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +282,7 @@ TEST_F(FilterBatchFixture, HeldCallsSumAsTheVoicesOneAfterAnother)
 
 TEST_F(FilterBatchFixture, CallsAreHeldOnlyWhileTheBatchIsOpen)
 {
-    const int types[kVoices] = {2, 2, 2, 2, 2, 2, 2};
+    const int types[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     start(types);
     FilterBatch_c batch;
     std::vector<float> x(64, 0.5f);
@@ -314,7 +317,7 @@ TEST_F(FilterBatchFixture, CallsAreHeldOnlyWhileTheBatchIsOpen)
     EXPECT_EQ(out.getChannel(0)[63], threeVoices);
     // The same filter twice (no voice does that) is not run as two lanes of one state.
     std::vector<float> alone(64), twice(64);
-    const int one[kVoices] = {2, 2, 2, 2, 2, 2, 2};
+    const int one[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     start(one);
     out.beginBlock(64);
     filters[0].render(64);

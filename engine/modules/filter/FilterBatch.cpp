@@ -39,8 +39,8 @@ bool FilterBatch_c::take(svf::State& state, svf::Family family, int32_t type, co
 
 void FilterBatch_c::runGroup(int32_t first, int32_t lanes)
 {
-    svf::State* states[4];
-    svf::IO io[4];
+    svf::State* states[kMaxLanes];
+    svf::IO io[kMaxLanes];
     for (int32_t l = 0; l < lanes; ++l) {
         Held& h = held[first + l];
         states[l] = h.state;
@@ -67,25 +67,21 @@ void FilterBatch_c::runGroup(int32_t first, int32_t lanes)
 
 void FilterBatch_c::flush()
 {
-    // Runs of one type and family go four, two or one at a time; the runs and the groups in
-    // them keep the voice order.
+    // Runs of one type and family go eight, four, two or one at a time; the runs and the
+    // groups in them keep the voice order.
     int32_t i = 0;
     while (i < count) {
         int32_t run = 1;
         while (i + run < count && held[i + run].type == held[i].type && held[i + run].family == held[i].family)
             ++run;
         const int32_t end = i + run;
-        while (end - i >= 4) {
-            runGroup(i, 4);
-            i += 4;
-        }
-        if (end - i >= 2) {
-            runGroup(i, 2);
-            i += 2;
-        }
-        if (i < end) {
-            runGroup(i, 1);
-            ++i;
+        while (i < end) {
+            // The widest joint kernel that the rest of the run fills.
+            int32_t lanes = kMaxLanes;
+            while (lanes > 1 && (end - i < lanes || svf::lanesFor(held[i].family, held[i].type, lanes) == nullptr))
+                lanes /= 2;
+            runGroup(i, lanes);
+            i += lanes;
         }
     }
     count = 0;

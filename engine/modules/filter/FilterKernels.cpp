@@ -314,19 +314,22 @@ inline __m128 gatherPs(const float* const* arrays, int32_t k)
     return _mm_set_ps(arrays[3][k], arrays[2][k], arrays[1][k], arrays[0][k]);
 }
 
-// The control state of up to four lanes in one float register each (lanes past N repeat
-// lane 0 and are dropped), stepped with the operations of controlStep.
+// The control state of four lanes (base .. base + 3) in one float register each, stepped
+// with the operations of controlStep. Lanes at or past the call's lane count repeat lane
+// base and are dropped.
 struct LaneControls {
     const float* resonance[4];
     const float* level[4];
     const float* cutoff[4];
     __m128 gain, coef, smoothing, damping, gainStep;
+    int base = 0;
 
-    LaneControls(State* const* states, const IO* io, int lanes)
+    void load(State* const* states, const IO* io, int lanes, int first)
     {
+        base = first;
         alignas(16) float init[3][4];
         for (int l = 0; l < 4; ++l) {
-            const int from = l < lanes ? l : 0;
+            const int from = base + l < lanes ? base + l : base;
             resonance[l] = io[from].resonance;
             level[l] = io[from].level;
             cutoff[l] = io[from].cutoff;
@@ -358,18 +361,6 @@ struct LaneControls {
         coef = _mm_add_ps(_mm_mul_ps(target, smoothing), _mm_mul_ps(coef, _mm_set1_ps(0.8f)));
     }
 
-    // The gain ramp of the samples i0..end-1 ahead of them, per pair of lanes.
-    template <int P>
-    void ramp(__m128 (*gains)[P], int32_t count)
-    {
-        for (int32_t j = 0; j < count; ++j) {
-            gain = _mm_add_ps(gain, gainStep);
-            gains[j][0] = gain;
-            if (P > 1)
-                gains[j][P - 1] = _mm_movehl_ps(gain, gain);
-        }
-    }
-
     void store(State* const* states, int lanes) const
     {
         alignas(16) float last[4][4];
@@ -377,8 +368,8 @@ struct LaneControls {
         _mm_store_ps(last[1], coef);
         _mm_store_ps(last[2], damping);
         _mm_store_ps(last[3], gainStep);
-        for (int l = 0; l < lanes; ++l) {
-            State& st = *states[l];
+        for (int l = 0; l < 4 && base + l < lanes; ++l) {
+            State& st = *states[base + l];
             st.gain = last[0][l];
             st.cutoffCoef = last[1][l];
             st.damping = last[2][l];
@@ -387,12 +378,51 @@ struct LaneControls {
     }
 };
 
-// Lanes 2p and 2p + 1 of a four-lane float register as two doubles.
-template <int Pair>
-inline __m128d widen(__m128 x)
+// Pair p's two lanes of a four-lane float register (its low or high half) as doubles.
+inline __m128d widen(__m128 x, int p)
 {
-    return Pair == 0 ? _mm_cvtps_pd(x) : _mm_cvtps_pd(_mm_movehl_ps(x, x));
+    return (p & 1) == 0 ? _mm_cvtps_pd(x) : _mm_cvtps_pd(_mm_movehl_ps(x, x));
 }
+
+// The control quads of P pairs of lanes (pairs 2q and 2q + 1 in quad q).
+template <int P>
+struct PairControls {
+    static constexpr int kQuads = (P + 1) / 2;
+    LaneControls quad[kQuads];
+
+    PairControls(State* const* states, const IO* io)
+    {
+        for (int q = 0; q < kQuads; ++q)
+            quad[q].load(states, io, 2 * P, 4 * q);
+    }
+    void step(int32_t c)
+    {
+        for (int q = 0; q < kQuads; ++q)
+            quad[q].step(c);
+    }
+    // The gain ramp of count samples, ahead of them, per pair of lanes.
+    void ramp(__m128 (*gains)[P], int32_t count)
+    {
+        for (int q = 0; q < kQuads; ++q) {
+            __m128 gain = quad[q].gain;
+            const __m128 gainStep = quad[q].gainStep;
+            for (int32_t j = 0; j < count; ++j) {
+                gain = _mm_add_ps(gain, gainStep);
+                gains[j][2 * q] = gain;
+                if (2 * q + 1 < P)
+                    gains[j][2 * q + 1] = _mm_movehl_ps(gain, gain);
+            }
+            quad[q].gain = gain;
+        }
+    }
+    __m128d coef(int p) const { return widen(quad[p / 2].coef, p); }
+    __m128d damping(int p) const { return widen(quad[p / 2].damping, p); }
+    void store(State* const* states) const
+    {
+        for (int q = 0; q < kQuads; ++q)
+            quad[q].store(states, 2 * P);
+    }
+};
 
 // Input samples of lanes 2p and 2p + 1 at frame i (as floats in the low two lanes).
 inline __m128 inputPair(const float* const* in, int p, int32_t i)
@@ -469,8 +499,7 @@ inline void storeSections(const Pair* a, const Pair* b, State* const* states)
 }
 
 // The per-step kernel on P pairs of voices (2P lanes) in double-lane registers. The control
-// steps of all lanes run in one four-lane float register, with the operations of
-// controlStep.
+// steps run four lanes to a float register, with the operations of controlStep.
 template <int T, int P>
 void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
 {
@@ -481,7 +510,7 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
     float* out = io[0].out;
     const __m128 inScale = _mm_set1_ps(0.7f);
     const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
-    LaneControls ctl(states, io, N);
+    PairControls<P> ctl(states, io);
     // The sections stay in registers for the whole call.
     Pair a[P], b[P];
     loadSections<P>(states, a, b);
@@ -491,21 +520,21 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
     for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
         ctl.step(c);
         // The step's coefficients.
-        const __m128 ff = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), ctl.coef), ctl.coef);
-        const __m128 kf = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.5f), ff));
         __m128d fp[P], kp[P], dp[P];
-        fp[0] = widen<0>(ff);
-        kp[0] = widen<0>(kf);
-        dp[0] = widen<0>(ctl.damping);
-        if (P > 1) {
-            fp[P - 1] = widen<1>(ff);
-            kp[P - 1] = widen<1>(kf);
-            dp[P - 1] = widen<1>(ctl.damping);
+        for (int q = 0; q < PairControls<P>::kQuads; ++q) {
+            const __m128 coef = ctl.quad[q].coef;
+            const __m128 ff = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), coef), coef);
+            const __m128 kf = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.5f), ff));
+            for (int p = 2 * q; p < 2 * q + 2 && p < P; ++p) {
+                fp[p] = widen(ff, p);
+                kp[p] = widen(kf, p);
+                dp[p] = ctl.damping(p);
+            }
         }
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
         // The gain ramp of the step ahead of the samples: fewer live registers in the loop.
         __m128 gains[kControlStep][P];
-        ctl.ramp<P>(gains, end - i0);
+        ctl.ramp(gains, end - i0);
         for (int32_t i = i0; i < end; ++i) {
             __m128 rs[P];
             for (int p = 0; p < P; ++p) {
@@ -520,7 +549,7 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
             addInLaneOrder<P>(out, i, rs);
         }
     }
-    ctl.store(states, N);
+    ctl.store(states);
     storeSections<P>(a, b, states);
 }
 
@@ -549,6 +578,13 @@ inline __m128 lp2DampingPs(__m128 q)
     const __m128d lo = _mm_sub_pd(one, _mm_mul_pd(scale, _mm_sub_pd(one, _mm_cvtps_pd(q))));
     const __m128d hi = _mm_sub_pd(one, _mm_mul_pd(scale, _mm_sub_pd(one, _mm_cvtps_pd(_mm_movehl_ps(q, q)))));
     return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+
+template <int P>
+inline void lp2Damping(PairControls<P>& ctl)
+{
+    for (int q = 0; q < PairControls<P>::kQuads; ++q)
+        ctl.quad[q].damping = lp2DampingPs(ctl.quad[q].damping);
 }
 
 // fmCoef on two lanes: smooth and g widened from float.
@@ -590,7 +626,7 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
         return;
     float* out = io[0].out;
     const __m128d scale = _mm_set1_pd(static_cast<double>(0.33333334f));
-    LaneControls ctl(states, io, N);
+    PairControls<P> ctl(states, io);
     Pair a[P], b[P];
     loadSections<P>(states, a, b);
     const float* in[N];
@@ -598,17 +634,15 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
         in[l] = io[l].in;
     for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
         ctl.step(c);
-        ctl.damping = lp2DampingPs(ctl.damping);
+        lp2Damping(ctl);
         __m128d f1[P], f2[P], dp[P];
-        lp2CoefsPair(widen<0>(ctl.coef), f1[0], f2[0]);
-        dp[0] = widen<0>(ctl.damping);
-        if (P > 1) {
-            lp2CoefsPair(widen<1>(ctl.coef), f1[P - 1], f2[P - 1]);
-            dp[P - 1] = widen<1>(ctl.damping);
+        for (int p = 0; p < P; ++p) {
+            lp2CoefsPair(ctl.coef(p), f1[p], f2[p]);
+            dp[p] = ctl.damping(p);
         }
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
         __m128 gains[kControlStep][P];
-        ctl.ramp<P>(gains, end - i0);
+        ctl.ramp(gains, end - i0);
         for (int32_t i = i0; i < end; ++i) {
             __m128 rs[P];
             for (int p = 0; p < P; ++p) {
@@ -621,11 +655,11 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
             addInLaneOrder<P>(out, i, rs);
         }
     }
-    ctl.store(states, N);
+    ctl.store(states);
     storeSections<P>(a, b, states);
 }
 
-// The FM smoother of every lane, and the lanes' FM inputs.
+// The FM smoother of four lanes, and the lanes' FM inputs.
 struct LaneFM {
     const float* fm[4];
     __m128 smooth;
@@ -650,10 +684,11 @@ struct LaneFM {
     }
 };
 
-// renderFMType on P pairs of voices.
+// renderFMType on P pairs of voices (P = 1 or 2: one four-lane FM smoother).
 template <int T, int P>
 void renderFMPairs(State* const* states, const IO* io, int32_t n)
 {
+    static_assert(P <= 2, "one FM smoother register");
     using Tr = Traits<T>;
     constexpr int N = 2 * P;
     if (n <= 0)
@@ -664,7 +699,7 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
     const __m128d two = _mm_set1_pd(2.0);
     const __m128d half = _mm_set1_pd(0.5);
     const __m128d one = _mm_set1_pd(1.0);
-    LaneControls ctl(states, io, N);
+    PairControls<P> ctl(states, io);
     LaneFM fm(states, io, N);
     Pair a[P], b[P];
     loadSections<P>(states, a, b);
@@ -674,15 +709,13 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
     for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
         ctl.step(c);
         __m128d gp[P], dp[P];
-        gp[0] = widen<0>(ctl.coef);
-        dp[0] = widen<0>(ctl.damping);
-        if (P > 1) {
-            gp[P - 1] = widen<1>(ctl.coef);
-            dp[P - 1] = widen<1>(ctl.damping);
+        for (int p = 0; p < P; ++p) {
+            gp[p] = ctl.coef(p);
+            dp[p] = ctl.damping(p);
         }
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
         __m128 gains[kControlStep][P];
-        ctl.ramp<P>(gains, end - i0);
+        ctl.ramp(gains, end - i0);
         for (int32_t i = i0; i < end; ++i) {
             // Both passes' smoothed FM inputs.
             const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.25f), fm.input(i));
@@ -695,11 +728,11 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
                 if (Tr::scaleInput)
                     xs = _mm_mul_ps(xs, inScale);
                 const __m128d x = _mm_cvtps_pd(xs);
-                __m128d gg = fmCoefPair(p == 0 ? widen<0>(s1) : widen<1>(s1), gp[p]);
+                __m128d gg = fmCoefPair(widen(s1, p), gp[p]);
                 __m128d f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
                 const __m128d k = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(one, _mm_mul_pd(half, f))));
                 const __m128 r1 = _mm_cvtpd_ps(runTypePair<T>(a[p], b[p], x, f, dp[p], k));
-                gg = fmCoefPair(p == 0 ? widen<0>(s2) : widen<1>(s2), gp[p]);
+                gg = fmCoefPair(widen(s2, p), gp[p]);
                 f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
                 const __m128d r2 = runTypePair<T>(a[p], b[p], x, f, dp[p], k);
                 const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(r1), r2), scale);
@@ -708,21 +741,22 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
             addInLaneOrder<P>(out, i, rs);
         }
     }
-    ctl.store(states, N);
+    ctl.store(states);
     fm.store(states, N);
     storeSections<P>(a, b, states);
 }
 
-// renderLP2PlusFM on P pairs of voices.
+// renderLP2PlusFM on P pairs of voices (P = 1 or 2).
 template <int P>
 void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
 {
+    static_assert(P <= 2, "one FM smoother register");
     constexpr int N = 2 * P;
     if (n <= 0)
         return;
     float* out = io[0].out;
     const __m128d scale = _mm_set1_pd(static_cast<double>(0.333f));
-    LaneControls ctl(states, io, N);
+    PairControls<P> ctl(states, io);
     LaneFM fm(states, io, N);
     Pair a[P], b[P];
     loadSections<P>(states, a, b);
@@ -731,17 +765,15 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
         in[l] = io[l].in;
     for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
         ctl.step(c);
-        ctl.damping = lp2DampingPs(ctl.damping);
+        lp2Damping(ctl);
         __m128d gp[P], dp[P];
-        gp[0] = widen<0>(ctl.coef);
-        dp[0] = widen<0>(ctl.damping);
-        if (P > 1) {
-            gp[P - 1] = widen<1>(ctl.coef);
-            dp[P - 1] = widen<1>(ctl.damping);
+        for (int p = 0; p < P; ++p) {
+            gp[p] = ctl.coef(p);
+            dp[p] = ctl.damping(p);
         }
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
         __m128 gains[kControlStep][P];
-        ctl.ramp<P>(gains, end - i0);
+        ctl.ramp(gains, end - i0);
         for (int32_t i = i0; i < end; ++i) {
             // The three passes' smoothed FM inputs.
             const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
@@ -756,7 +788,7 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
                 __m128d pass[3];
                 for (int q = 0; q < 3; ++q) {
                     __m128d f1, f2;
-                    lp2CoefsPair(fmCoefPair(p == 0 ? widen<0>(s[q]) : widen<1>(s[q]), gp[p]), f1, f2);
+                    lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), f1, f2);
                     pass[q] = lp2PassPair(a[p], b[p], x, f1, f2, dp[p]);
                 }
                 rs[p] = _mm_mul_ps(lp2Result(pass[0], pass[1], pass[2], scale), gains[i - i0][p]);
@@ -764,7 +796,7 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
             addInLaneOrder<P>(out, i, rs);
         }
     }
-    ctl.store(states, N);
+    ctl.store(states);
     fm.store(states, N);
     storeSections<P>(a, b, states);
 }
@@ -954,6 +986,8 @@ LanesKernel lanesFor(Family family, int32_t type, int32_t lanes)
         return family == kFM ? kFMLanesKernels<2>[type] : kLanesKernels<2>[type];
     if (lanes == 4)
         return family == kFM ? kFMLanesKernels<4>[type] : kLanesKernels<4>[type];
+    if (lanes == 8)
+        return family == kFM ? nullptr : kLanesKernels<8>[type];
     return nullptr;
 }
 
