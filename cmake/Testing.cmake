@@ -32,10 +32,12 @@ include(GoogleTest)
 set(TARVO_WINE_TEST_SHARDS 1 CACHE STRING "ctest entries per cross-built test binary")
 
 # Environment of every unit test: message boxes are recorded and answered by default, the
-# Linux registry file lives in the build folder, never in the user's home, and the first
-# sanitizer report ends the test with a stack.
+# Linux registry file lives in the build folder, never in the user's home, timers fire only
+# when a test pumps them (no timer thread), and the first sanitizer report ends the test
+# with a stack.
 set(TARVO_TEST_ENVIRONMENT
   "TARVO_MESSAGEBOX_MODE=record"
+  "TARVO_TIMER_THREAD=0"
   "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")

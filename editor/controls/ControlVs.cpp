@@ -188,20 +188,30 @@ void CControlVs::redrawWhenDirty() {
     }
 }
 
-void CControlVs::beginEditGesture() {
-    if (CFrame* frame = getFrame()) {
-        frame->setFocusView(this);
-        if (VSTGUIEditorInterface* editor = frame->getEditor()) {
-            editor->beginEdit(getTag());
-        }
+// One gesture is open at a time: a begin while one is open adds nothing, and the end goes
+// to the editor that heard the begin (the control may have left the frame since).
+bool CControlVs::beginEditGesture() {
+    if (gestureEditor) {
+        return false;
     }
+    CFrame* frame = getFrame();
+    if (!frame) {
+        return false;
+    }
+    frame->setFocusView(this);
+    if (VSTGUIEditorInterface* editor = frame->getEditor()) {
+        gestureEditor = editor;
+        gestureTag = getTag();
+        editor->beginEdit(gestureTag);
+        return true;
+    }
+    return false;
 }
 
 void CControlVs::endEditGesture() {
-    if (CFrame* frame = getFrame()) {
-        if (VSTGUIEditorInterface* editor = frame->getEditor()) {
-            editor->endEdit(getTag());
-        }
+    if (VSTGUIEditorInterface* editor = gestureEditor) {
+        gestureEditor = nullptr;
+        editor->endEdit(gestureTag);
     }
 }
 
@@ -229,6 +239,7 @@ CMouseEventResult CControlVs::onMouseDown(CPoint& where, const int32_t& buttons)
     e.referenceValue = shown;
     startValue = shown;
     stepUp = stepDown = rightButton = noData = false;
+    releasedWhileWaiting = false;
     // 3.
     if (!textFlag) {
         beginEditGesture();
@@ -331,7 +342,8 @@ CMouseEventResult CControlVs::onMouseUp(CPoint& /*where*/, const int32_t& /*butt
         return kMouseEventNotHandled;
     }
     if (doubleClickTimer) {
-        tracking = false;  // the deferred click still comes
+        tracking = false;  // the deferred click still comes, and ends the gesture then
+        releasedWhileWaiting = true;
         return kMouseEventHandled;
     }
     stopTimer(repeatTimer);
@@ -352,6 +364,15 @@ CMessageResult CControlVs::notify(CBaseObject* sender, const char* message) {
         CPoint saved = savedPoint;
         const int32_t state = savedButtons;
         onMouseMoved(saved, state);
+        if (releasedWhileWaiting) {
+            // The button went up before the time ran out: this was a single click.
+            releasedWhileWaiting = false;
+            redrawWhenDirty();
+            if (!textFlag) {
+                endEditGesture();
+            }
+            tracking = false;
+        }
         return kMessageNotified;
     }
     if (sender == repeatTimer && repeatTimer) {
@@ -368,14 +389,24 @@ bool CControlVs::onWheel(const CPoint& /*where*/, const float& distance, const i
     }
     stepUp = distance > 0.0f;
     stepDown = distance < 0.0f;
-    beginEditGesture();
+    // A turn during a drag belongs to the drag's gesture.
+    const bool opened = beginEditGesture();
     notifyListener();
     redrawWhenDirty();
-    endEditGesture();
+    if (opened) {
+        endEditGesture();
+    }
     return true;
 }
 
 void CControlVs::cancelMouseTracking() {
+    // A click waiting for its double-click time ends too.
+    if (doubleClickTimer) {
+        stopTimer(doubleClickTimer);
+        tracking = true;
+    }
+    releasedWhileWaiting = false;
     CPoint origin(0, 0);
     onMouseUp(origin, 0);
+    endEditGesture();
 }

@@ -27,6 +27,7 @@
 #include "platform/gui/CVSTGUITimer.h"
 
 class CControlListenerVs;
+class VSTGUIEditorInterface;
 
 struct ValueEntry_c {
     int32_t tag = -1;
@@ -128,7 +129,9 @@ protected:
     void notifyListener();
     // Marks the control for the next redraw when anything changed.
     void redrawWhenDirty();
-    void beginEditGesture();
+    // Opens the host's edit gesture; false when one was open already (or there is no
+    // editor to tell).
+    bool beginEditGesture();
     void endEditGesture();
     void stopTimer(CVSTGUITimer*& timer);
     void copyStateTo(CControlVs& copy) const;
@@ -159,4 +162,7 @@ protected:
     int32_t savedButtons = 0;
     int32_t kind = kKindPlain;
     bool tracking = false;
+    bool releasedWhileWaiting = false;  // the button went up before the double-click time
+    VSTGUIEditorInterface* gestureEditor = nullptr;  // heard beginEdit of gestureTag
+    int32_t gestureTag = -1;
 };

@@ -84,6 +84,7 @@ bool SynthEditor_c::open(void* parentWindow) {
         return false;
     }
     Synth::CallScope call(*plugin);
+    guiThread.store(std::this_thread::get_id());
     AEffGUIEditor::open(parentWindow);
     if (frame) {
         destroyGui();
@@ -126,6 +127,8 @@ void SynthEditor_c::destroyGui() {
     for (int32_t i = 0; i < 5 && idlePassRunning; ++i) {
         sleepMs(50);
     }
+    // A press in progress ends here, so the host's edit gesture is closed.
+    endAllMouseTracking();
     if (mainContainer) {
         mainContainer->removeAll(true);
         if (frame->isChild(mainContainer)) {
@@ -161,6 +164,10 @@ void SynthEditor_c::idle() {
     }
     Synth::CallScope call(*plugin);
     plugin->drainIdleQueue();
+    runDeferredRequests();
+    if (!guiOpen) {
+        return;  // a command of the queue closed the editor
+    }
     if (artworkReady && guiOpen && !changedParams.isEmpty()) {
         idlePassRunning = true;
         int32_t indexes[ChangedParamSet_c::kCapacity];
@@ -201,10 +208,23 @@ void SynthEditor_c::queueChangedParameter(int32_t index, bool showNow) {
         return;
     }
     changedParams.queue(index);
-    // A host may automate from its audio thread inside a counted call: the controls are
-    // GUI objects and their texts allocate, so that change waits for the idle call.
-    if (showNow && !(plugin && plugin->isOnAudioThread())) {
+    // Controls are GUI objects: a change reported on another thread (a host that automates
+    // from its own thread, the audio thread, where texts must not allocate either) waits
+    // for the idle call.
+    if (showNow && isOnGuiThread() && !(plugin && plugin->isOnAudioThread())) {
         refreshControl(index, true);
+    }
+}
+
+void SynthEditor_c::runDeferredRequests() {
+    if (trackingCancelPending.exchange(false)) {
+        cancelAllMouseTracking();
+    }
+    if (colourPending.exchange(false)) {
+        setControlColour(controlColour);
+    }
+    if (backFrameTogglePending.exchange(false)) {
+        toggleBackFrame();
     }
 }
 
@@ -285,6 +305,14 @@ void SynthEditor_c::cancelAllMouseTracking() {
     if (!guiOpen) {
         return;
     }
+    if (!isOnGuiThread()) {
+        trackingCancelPending.store(true);
+        return;
+    }
+    endAllMouseTracking();
+}
+
+void SynthEditor_c::endAllMouseTracking() {
     for (int32_t tag = 0; tag < parameterCount; ++tag) {
         if (controlTable[tag].primary) {
             controlTable[tag].primary->cancelMouseTracking();
@@ -295,7 +323,9 @@ void SynthEditor_c::cancelAllMouseTracking() {
 // --- changes the controls make ------------------------------------------------------------
 
 void SynthEditor_c::valueChanged(CControl* control) {
-    if (!plugin || !control) {
+    // A control whose editor was closed during its own event (a popup or dialog during
+    // which the host closed the window) no longer speaks for the panel.
+    if (!plugin || !control || !guiOpen) {
         return;
     }
     Synth::CallScope call(*plugin);
@@ -388,6 +418,11 @@ void SynthEditor_c::toggleBackFrame() {
     if (!backContainer || !plugin || !frame) {
         return;
     }
+    if (!isOnGuiThread()) {
+        // The idle queue may be drained on a host thread (setChunk): the swap waits.
+        backFrameTogglePending.store(true);
+        return;
+    }
     if (frame->isChild(mainContainer) && backBackground) {
         frame->removeView(mainContainer, true);  // the editor's own reference keeps it
         width = backBackground->getWidth();
@@ -413,7 +448,8 @@ void SynthEditor_c::toggleBackFrame() {
 }
 
 void SynthEditor_c::followKnobModeParameter() {
-    if (!guiOpen || knobModeTag < 0 || !plugin) {
+    // Off the GUI thread the knob-mode parameter's queued refresh comes back here at idle.
+    if (!guiOpen || knobModeTag < 0 || !plugin || !isOnGuiThread()) {
         return;
     }
     const bool circular = plugin->getParamNormalised(knobModeTag) < 0.5f;
@@ -453,7 +489,13 @@ void SynthEditor_c::setControlColour(const CColor& colour) {
     }
 }
 
-void SynthEditor_c::applyFontColourSetting(int32_t /*value*/) { setControlColour(controlColour); }
+void SynthEditor_c::applyFontColourSetting(int32_t /*value*/) {
+    if (guiOpen && !isOnGuiThread()) {
+        colourPending.store(true);  // resume and setting changes come on a host thread
+        return;
+    }
+    setControlColour(controlColour);
+}
 
 void SynthEditor_c::beginHostEdit(int32_t index) {
     hostEdit = true;

@@ -13,12 +13,16 @@
 // window any number of times in between. The bitmaps come from a table shared by every
 // editor of the process (BitmapTable.h).
 //
-// Threads: the host's GUI thread runs everything except onParameterChanged and
-// requestFullRefresh, which come from the thread of the change (the audio thread
-// included) and then touch only the changed-parameter set.
+// Threads: only the GUI thread touches controls. open remembers the thread it runs on as
+// the GUI thread. The plug-in reports changes from whatever thread makes them (the audio
+// thread, or a host thread that automates between processing blocks): from any thread
+// other than the GUI thread a report only marks the change (the changed-parameter set, or
+// a pending flag for the colour, the panel swap and the end of mouse tracking), and the
+// next idle on the GUI thread carries it out.
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "editor/framework/ChangedParamSet.h"
 #include "editor/framework/ControlKind.h"
@@ -155,6 +159,8 @@ public:
     bool isArtworkReady() const { return artworkReady; }
     bool isBackPanelShown() const { return backPanelShown; }
     bool isFullRefreshPending() const { return changedParams.isFullPending(); }
+    // Any thread: true on the thread that opened the editor last.
+    bool isOnGuiThread() const { return guiThread.load() == std::this_thread::get_id(); }
     const ControlSlot_c& getSlot(int32_t tag) const;
     CModulFrameVs* getMainContainer() const { return mainContainer; }
     CModulFrameVs* getBackContainer() const { return backContainer; }
@@ -170,6 +176,10 @@ protected:
     int32_t clampTag(int32_t tag) const;
     void registerPrimary(CControlVs* control, int32_t tag, int32_t kind, CViewContainer* container);
     void registerSecondary(CControl* control, int32_t tag, int32_t kind, CViewContainer* container);
+    // GUI thread (idle): what other threads asked for while the GUI thread was elsewhere.
+    void runDeferredRequests();
+    // Ends every press in progress; the host hears the end of each open edit gesture.
+    void endAllMouseTracking();
     CFileDialog4Vs* makeFileDialogButton(CViewContainer* container, int32_t tag,
                                                const char* title, const char* description,
                                                const PatternList_c& patterns,
@@ -193,6 +203,11 @@ protected:
     ChangedParamSet_c changedParams;
     bool backPanelShown = false;
     int32_t knobModeTag = -1;
+    std::atomic<std::thread::id> guiThread{};
+    // Requests of other threads, carried out by the next idle (GUI thread).
+    std::atomic<bool> colourPending{false};
+    std::atomic<bool> backFrameTogglePending{false};
+    std::atomic<bool> trackingCancelPending{false};
     int32_t mainResource;
     int32_t backResource;
     PatternList_c tuningPatterns{"*.tun"};

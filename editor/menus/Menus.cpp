@@ -281,6 +281,7 @@ CMenuFileList::CMenuFileList(const CRect& size, CControlListenerVs* listener, in
     : COptionMenu(size, listener, tag, bitmap, nullptr, kCheckStyle), bankList(bankList),
       instrument(instrument), plugin(plugin), listenerVs(listener),
       placeholder(placeholderText ? placeholderText : "") {
+    setNbItemsPerColumn(kItemsPerColumn);
     if (placeholder.size() > 79) {
         placeholder.resize(79);
     }

@@ -60,9 +60,14 @@ float* InBuffer2_c::getChannel(int i) const
     return chan(i);
 }
 
+int32_t InBuffer2_c::channelRoom() const
+{
+    return std::max(0, (viewFlag ? viewFrames : frameCapacity) - blockOffset);
+}
+
 int32_t InBuffer2_c::spanFrames() const
 {
-    return std::max(0, std::min(blockFrames, frameCapacity - blockOffset));
+    return std::min(blockFrames, channelRoom());
 }
 
 void InBuffer2_c::initView(const char* newName, int32_t frames, int32_t channels, const float* silence)
@@ -75,6 +80,7 @@ void InBuffer2_c::initView(const char* newName, int32_t frames, int32_t channels
     viewFlag = 1;
     name = newName ? newName : "unnamed";
     frameCapacity = frames;
+    viewFrames = frames;
     channelCount = channels;
     bufferCount = bufferCountFor(channels);
     silenceBlock = silence;
@@ -125,11 +131,19 @@ void InBuffer2_c::setChannelPointers(float* const* channels)
         buffers[slotOfChannel(i)] = channels[i];
 }
 
+void InBuffer2_c::setViewFrames(int32_t frames)
+{
+    if (!viewFlag)
+        return;
+    viewFrames = std::max(frames, 0);
+    blockOffset = std::min(blockOffset, viewFrames);
+}
+
 void InBuffer2_c::duplicateLeft(int32_t n)
 {
     if (channelCount < 2 || chan(0) == nullptr || chan(1) == nullptr)
         return;
-    n = std::min(n, frameCapacity - blockOffset);
+    n = std::min(n, channelRoom());
     copyInto(chanAt(1), chanAt(0), n);
 }
 
@@ -164,7 +178,7 @@ void InBuffer2_c::writeMono(const float* samples, int32_t n)
         return;
     if (writeState >= kMonoOpen && writeState <= kMultiOpen)
         return;
-    n = std::min(n, frameCapacity - blockOffset);
+    n = std::min(n, channelRoom());
     if (n <= 0 || !anyAbove(samples, n))
         return;
     float* out = nullptr;
@@ -180,7 +194,7 @@ void InBuffer2_c::writeStereo(const float* left, const float* right, int32_t n)
         return;
     if (writeState >= kMonoOpen && writeState <= kMultiOpen)
         return;
-    n = std::min(n, frameCapacity - blockOffset);
+    n = std::min(n, channelRoom());
     if (n <= 0 || !(anyAbove(left, n) || anyAbove(right, n)))
         return;
     float* l = nullptr;
@@ -199,7 +213,7 @@ void InBuffer2_c::transfer(InBuffer2_c* source, int32_t n, bool forceStereo, con
         return;
     // Plain copies of more than a buffer are skipped; every transfer stays inside both buses.
     const bool skip = !Add && gains == nullptr && n > frameCapacity;
-    n = std::min({n, frameCapacity - blockOffset, source->frameCapacity - source->blockOffset});
+    n = std::min({n, channelRoom(), source->channelRoom()});
     if (n < 0 || skip)
         n = 0;
     auto op = [&](float* dst, const float* src) {
@@ -268,8 +282,10 @@ void InBuffer2_c::copyFrom(InBuffer2_c* source, int32_t n, bool forceStereo, con
 bool InBuffer2_c::advance(int32_t n)
 {
     const bool result = !clearPerVoice && !clearPerSubBlock;
-    if (viewFlag || result)
-        blockOffset = std::clamp(blockOffset + std::max(n, 0), 0, std::max(frameCapacity, 0));
+    if (viewFlag || result) {
+        const int32_t end = std::max(viewFlag ? viewFrames : frameCapacity, 0);
+        blockOffset = std::clamp(blockOffset + std::max(n, 0), 0, end);
+    }
     return result;
 }
 
@@ -277,7 +293,7 @@ void InBuffer2_c::addToStereo(float* left, float* right, int32_t n)
 {
     if (!valid || left == nullptr || right == nullptr || channelCount < 1)
         return;
-    n = std::min(n, frameCapacity - blockOffset);
+    n = std::min(n, channelRoom());
     if (n <= 0)
         return;
     if (hasMono) {

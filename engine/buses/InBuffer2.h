@@ -21,6 +21,8 @@
 // scratch space for one write and are never shifted: they always start at frame 0, and the
 // closing sums add them into the channels at the block offset. The whole-block operations
 // cover `blockFrames` frames from the block offset, limited to the room left in the buffers.
+// A view's channels are as long as the host's block (`setViewFrames`, any length); its
+// capacity bounds only the length of one sub-block (and of its side buffers).
 //
 // Threads: init calls on the thread that opens the plug-in; everything else on the audio
 // thread. No lock, no allocation after init.
@@ -64,6 +66,10 @@ public:
     virtual void resize(int32_t frames);
     // 4: binds channelCount outside channel buffers (a view). Audio thread.
     virtual void setChannelPointers(float* const* channels);
+    // A view: the length of the outside channels in frames (the host's block), which bounds
+    // its block offset and every write. The capacity until the first call. Audio thread.
+    void setViewFrames(int32_t frames);
+    int32_t getViewFrames() const { return viewFrames; }
     // 5
     virtual int32_t getChannelCount() const { return channelCount; }
     // 6: channel 1 := channel 0 over n frames from the block offset.
@@ -141,6 +147,9 @@ public:
     int32_t getBlockFrames() const { return blockFrames; }
     int32_t getBlockOffset() const { return blockOffset; }
     int32_t getFrameCapacity() const { return frameCapacity; }
+    // Frames the channels hold from the block offset on: what a writer given a channel
+    // pointer may fill at most.
+    int32_t getRoomFrames() const { return channelRoom(); }
     // Channel i (0..5) from frame 0, or null.
     float* getChannel(int i) const;
 
@@ -148,6 +157,8 @@ public:
     static int slotOfChannel(int i);
 
 private:
+    // Frames of the channels from the block offset to their end.
+    int32_t channelRoom() const;
     // Frames of the block that fit from the block offset on (whole-block operations).
     int32_t spanFrames() const;
     float* chan(int i) const { return buffers[slotOfChannel(i)]; }
@@ -177,5 +188,6 @@ private:
     int32_t blockFrames = 0;
     int32_t clearFrames = 0;           // frames the next beginBlock clears
     int32_t blockOffset = 0;           // frames
+    int32_t viewFrames = 0;            // a view: length of the outside channels, frames
     float* buffers[kSlots] = {};       // channels in slots 0, 2, 4, 5, 6, 7; side buffers 1, 3
 };

@@ -26,6 +26,12 @@ InBuffer2_c* TarvoInst_c::getProductData(int32_t flag)
     return flag == 0 ? outBus : nullptr;
 }
 
+void TarvoInst_c::beginBlockBuses(int32_t frames)
+{
+    if (outBus != nullptr)
+        outBus->setViewFrames(frames);
+}
+
 void TarvoInst_c::advanceBuses(int32_t frames)
 {
     if (outBus != nullptr)

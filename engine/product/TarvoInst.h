@@ -23,7 +23,9 @@ public:
     bool isSounding(int32_t frames) override;
     // Flag 0: the output bus; else null.
     InBuffer2_c* getProductData(int32_t flag) override;
-    // The output bus moves on with every piece and back to the block start at its end.
+    // The output bus spans the host's block, moves on with every piece and back to the
+    // block start at its end.
+    void beginBlockBuses(int32_t frames) override;
     void advanceBuses(int32_t frames) override;
     void rewindBuses() override;
 

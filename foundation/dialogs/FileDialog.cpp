@@ -57,6 +57,33 @@ int32_t fileDialogRunCount() {
     return s.runs;
 }
 
+namespace {
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "X:" alone names the current folder of drive X, not its root: a remembered folder of
+// that form means the root.
+PathName_c rootedFolder(const PathName_c& folder) {
+    const std::string& t = folder.text();
+    if (t.size() == 2 && isAsciiLetter(t[0]) && t[1] == ':') {
+        return PathName_c(t + "\\");
+    }
+    return folder;
+}
+}  // namespace
+
+std::string dialogDefaultExtension(const std::string& pattern) {
+    const size_t dot = pattern.rfind('.');
+    const std::string ext = dot == std::string::npos ? pattern : pattern.substr(dot + 1);
+    if (ext.find_first_of("*?") != std::string::npos) {
+        return std::string();
+    }
+    return ext;
+}
+
+PathName_c dialogFolderOfPick(const PathName_c& chosen, int32_t mode) {
+    return rootedFolder(mode == FileDialog_c::kModeFolder ? chosen : chosen.getParentFolder());
+}
+
 FileDialog_c::FileDialog_c(FileDialogOwner_i* owner) : owner_(owner) {}
 
 FileDialog_c::~FileDialog_c() {
@@ -112,7 +139,7 @@ PathName_c FileDialog_c::run() {
     }
     std::string remembered;
     if (regGetString(rememberName_, remembered)) {
-        lastFolder_ = PathName_c(remembered);
+        lastFolder_ = rootedFolder(PathName_c(remembered));
     } else {
         lastFolder_ = PathName_c();
     }
@@ -121,7 +148,8 @@ PathName_c FileDialog_c::run() {
     if (haveScriptedAnswer()) {
         picked = takeScriptedAnswer(chosen) && !chosen.empty();
     } else {
-        const std::string ext = patterns_.items().empty() ? std::string() : patterns_.items()[0];
+        const std::string ext =
+            patterns_.items().empty() ? std::string() : dialogDefaultExtension(patterns_.items()[0]);
         picked = filedialog_native::runDialog(mode, owner_->getDialogOwnerWindow(), buildFilter(),
                                               title ? title : "", lastFolder_, ext, chosen);
         if (!picked) {
@@ -137,8 +165,9 @@ PathName_c FileDialog_c::run() {
         !askYesNo(title ? title : "", "Overwrite existing file ?")) {
         return PathName_c();
     }
-    // The folder of the pick is remembered: the file's folder, or the chosen folder.
-    lastFolder_ = mode == kModeFolder ? result : result.getParentFolder();
+    // The folder of the pick is remembered (the current folder is not moved by the dialog,
+    // so it is taken from the pick itself).
+    lastFolder_ = dialogFolderOfPick(result, mode);
     regSetString(rememberName_, lastFolder_.text());
     return result;
 }

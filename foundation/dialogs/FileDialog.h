@@ -9,6 +9,10 @@
 //
 // Every failure, cancellation and refusal gives the empty path and writes nothing.
 //
+// A dialog never changes the process's current folder (it belongs to the host): the
+// remembered folder goes to the dialog's own initial-folder field, and the dialog is told
+// not to move the current folder either.
+//
 // Thread: GUI thread (the dialogs are modal and block their caller).
 
 #include <cstdint>
@@ -63,6 +67,14 @@ private:
     PathName_c lastFolder_;
     FileDialogOwner_i* owner_;
 };
+
+// The default extension a dialog appends to a typed name: the bare extension of a pattern
+// ("*.MOD" gives "MOD", "fxp" stays "fxp"); none for a pattern whose extension is a
+// wildcard ("*.*", "*").
+std::string dialogDefaultExtension(const std::string& pattern);
+// The folder a pick is remembered under: the chosen folder (folder mode) or the chosen
+// file's folder; a drive root stays a root ("C:\", never the drive-relative "C:").
+PathName_c dialogFolderOfPick(const PathName_c& chosen, int32_t mode);
 
 // ---- scripted answers, for tests (every build) ----
 // The next run returns this path as if the user had picked it (an empty path: cancelled).

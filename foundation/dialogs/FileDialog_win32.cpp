@@ -1,17 +1,55 @@
 // The Windows file dialogs: GetOpenFileNameW, GetSaveFileNameW and the folder browser.
+//
+// The process's current folder belongs to the host and is never changed here: the
+// remembered folder is the dialog's initial folder, and OFN_NOCHANGEDIR keeps the dialog
+// from moving the current folder to the pick.
 
 #include "foundation/dialogs/FileDialog.h"
+#include "foundation/dialogs/FileDialogFields.h"
 
-#include <windows.h>
-#include <commdlg.h>
 #include <ole2.h>
-#include <shlobj.h>
 
 #include <cstring>
 #include <string>
 
-#include "foundation/files/FileSys.h"
+#include "foundation/files/WinPath.h"
 #include "foundation/text/Utf.h"
+
+namespace {
+std::wstring wide(const std::string& utf8) {
+    const std::u16string units = utf8ToU16(utf8);  // keeps inner zeros
+    return std::wstring(units.begin(), units.end());
+}
+}  // namespace
+
+void buildOpenFileName(OpenFileNameFields& f, HWND owner, const std::string& filter,
+                       const char* title, const PathName_c& initialFolder,
+                       const std::string& defaultExtension) {
+    f.filter = wide(filter);
+    f.title = wide(title ? title : "");
+    f.folder = wide(initialFolder.text());
+    f.extension = wide(defaultExtension);
+    std::memset(f.result, 0, sizeof(f.result));
+    std::memset(&f.ofn, 0, sizeof(f.ofn));
+    f.ofn.lStructSize = sizeof(f.ofn);
+    f.ofn.hwndOwner = owner;
+    f.ofn.lpstrFilter = f.filter.c_str();
+    f.ofn.nFilterIndex = 1;
+    f.ofn.lpstrFile = f.result;
+    f.ofn.nMaxFile = FileDialog_c::kResultUnits;
+    f.ofn.lpstrInitialDir = f.folder.empty() ? nullptr : f.folder.c_str();
+    f.ofn.lpstrTitle = f.title.c_str();
+    f.ofn.Flags = kFileDialogFlags;
+    f.ofn.lpstrDefExt = f.extension.empty() ? nullptr : f.extension.c_str();
+}
+
+void buildBrowseInfo(BrowseInfoFields& f, HWND owner, const char* title) {
+    f.title = wide(title ? title : "");
+    std::memset(&f.info, 0, sizeof(f.info));
+    f.info.hwndOwner = owner;
+    f.info.lpszTitle = f.title.c_str();
+    f.info.ulFlags = kFolderDialogFlags;
+}
 
 namespace filedialog_native {
 
@@ -20,51 +58,39 @@ bool runDialog(int32_t mode, void* ownerWindow, const std::string& filter, const
                std::string& chosen) {
     chosen.clear();
     HWND owner = static_cast<HWND>(ownerWindow);
-    const std::u16string wideFilter = utf8ToU16(filter);  // keeps the inner zeros
-    const std::u16string wideTitle = utf8ToU16(title ? title : "");
-    const std::u16string wideFolder = utf8ToU16(initialFolder.text());
-    const std::u16string wideExt = utf8ToU16(defaultExtension);
-    wchar_t result[FileDialog_c::kResultUnits] = {};
+    wchar_t* result = nullptr;
+    OpenFileNameFields file;
+    wchar_t folderResult[FileDialog_c::kResultUnits] = {};
     if (mode == FileDialog_c::kModeOpen || mode == FileDialog_c::kModeSave) {
-        if (!initialFolder.empty()) {
-            FileSys_c::setCurrentFolder(initialFolder);
-        }
-        OPENFILENAMEW ofn;
-        std::memset(&ofn, 0, sizeof(ofn));
-        ofn.lStructSize = sizeof(ofn);
-        ofn.hwndOwner = owner;
-        ofn.lpstrFilter = reinterpret_cast<const wchar_t*>(wideFilter.c_str());
-        ofn.nFilterIndex = 1;
-        ofn.lpstrFile = result;
-        ofn.nMaxFile = FileDialog_c::kResultUnits;
-        ofn.lpstrInitialDir =
-            initialFolder.empty() ? nullptr : reinterpret_cast<const wchar_t*>(wideFolder.c_str());
-        ofn.lpstrTitle = reinterpret_cast<const wchar_t*>(wideTitle.c_str());
-        ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_EXTENSIONDIFFERENT | OFN_HIDEREADONLY;
-        ofn.lpstrDefExt = reinterpret_cast<const wchar_t*>(wideExt.c_str());
-        const BOOL ok = mode == FileDialog_c::kModeOpen ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+        buildOpenFileName(file, owner, filter, title, initialFolder, defaultExtension);
+        const BOOL ok = mode == FileDialog_c::kModeOpen ? GetOpenFileNameW(&file.ofn)
+                                                        : GetSaveFileNameW(&file.ofn);
         if (!ok) {
             return false;
         }
+        result = file.result;
     } else {
-        OleInitialize(nullptr);
-        BROWSEINFOW info;
-        std::memset(&info, 0, sizeof(info));
-        info.hwndOwner = owner;
-        info.lpszTitle = reinterpret_cast<const wchar_t*>(wideTitle.c_str());
-        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-        LPITEMIDLIST list = SHBrowseForFolderW(&info);
-        if (!list) {
-            return false;
+        // The folder browser needs OLE on this thread; every successful initialisation
+        // (also "already initialised") is balanced before returning.
+        const HRESULT ole = OleInitialize(nullptr);
+        BrowseInfoFields browse;
+        buildBrowseInfo(browse, owner, title);
+        LPITEMIDLIST list = SHBrowseForFolderW(&browse.info);
+        BOOL ok = FALSE;
+        if (list) {
+            ok = SHGetPathFromIDListW(list, folderResult);
+            CoTaskMemFree(list);
         }
-        const BOOL ok = SHGetPathFromIDListW(list, result);
-        CoTaskMemFree(list);
+        if (SUCCEEDED(ole)) {
+            OleUninitialize();
+        }
         if (!ok) {
             return false;
         }
+        result = folderResult;
     }
     result[FileDialog_c::kResultUnits - 1] = L'\0';
-    chosen = wideToUtf8(reinterpret_cast<const char16_t*>(result));
+    chosen = fromWidePath(result);
     return !chosen.empty();
 }
 

@@ -62,9 +62,35 @@ bool FileSys_c::open(const PathName_c& path, bool read, bool binary)
     if (path.empty())
         return false;
     close();
-    const char* mode = read ? (binary ? "rb" : "rt") : (binary ? "wb" : "wt");
-    file_ = filesys_native::openFile(path.text(), mode);
+    if (read) {
+        file_ = filesys_native::openRegularForReading(path.text(), binary);
+    } else {
+        file_ = filesys_native::openFile(path.text(), binary ? "wb" : "wt");
+    }
     return file_ != nullptr;
+}
+
+bool FileSys_c::replaceFile(const PathName_c& path, const void* data, std::size_t size)
+{
+    if (path.empty() || (data == nullptr && size > 0))
+        return false;
+    const std::string& target = path.text();
+    if (filesys_native::replaceableTarget(target) < 0)
+        return false;
+    std::string temp;
+    std::FILE* f = filesys_native::createTemporaryBeside(target, temp);
+    if (!f)
+        return false;
+    // Every step is checked: a full disk or a size limit may show only at the flush, the
+    // sync or the close.
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    ok = ok && filesys_native::syncToDisk(f);
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && filesys_native::replaceWith(temp, target);
+    if (!ok)
+        filesys_native::removeFile(temp);
+    return ok;
 }
 
 void FileSys_c::close()

@@ -16,6 +16,7 @@
 #include "foundation/files/PathName.h"
 #include "foundation/files/PatternList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -47,6 +48,9 @@ public:
 
     // Opens in "rb", "rt", "wb" or "wt"; a write mode creates or empties the file.
     // A file that is still open is closed first. False for an empty path or a failure.
+    // A read opens only a regular file: a folder, a device or a FIFO is refused, and the
+    // test is made on the opened handle, so a name swapped after a check cannot slip in
+    // (and opening a FIFO does not wait for a writer).
     bool open(const PathName_c& path, bool read, bool binary);
     void close();
     bool isOpen() const { return file_ != nullptr; }
@@ -66,6 +70,14 @@ public:
     // the program); elsewhere any address inside the library (null: the program).
     // The empty path when the name is not available or did not fit 1023 units.
     static PathName_c getModuleFileFolder(const void* module);
+
+    // Saves bytes as the file at path without ever leaving a half-written file there: the
+    // bytes go to a new temporary file in the same folder, which is written, flushed to the
+    // disk and closed, and then takes the target's place in one step. On any failure the
+    // temporary file is removed, the target stays as it was, and the result is false. A
+    // target that exists but is no regular file we may write (a folder, a device, a FIFO,
+    // a read-only file) is refused.
+    static bool replaceFile(const PathName_c& path, const void* data, std::size_t size);
 
     // True only for an absolute path that names an existing plain file: not a folder, not
     // a device, not a stored name that means nothing on this system.
@@ -115,4 +127,16 @@ std::string currentFolder();  // empty on failure
 void setCurrentFolder(const std::string& path);
 std::string moduleFilePath(const void* module);  // empty on failure or truncation
 bool isRegularFile(const std::string& path);
+// Opens an existing regular file for reading (mode "rb" or "rt"); null for anything else.
+std::FILE* openRegularForReading(const std::string& path, bool binary);
+// 1: the target is a regular file that may be replaced; 0: it does not exist; -1: it
+// exists but must not be replaced.
+int32_t replaceableTarget(const std::string& path);
+// A new, empty file in the folder of path, open for binary writing; its name in tempPath.
+std::FILE* createTemporaryBeside(const std::string& path, std::string& tempPath);
+// After fflush: the file's bytes reach the disk.
+bool syncToDisk(std::FILE* file);
+// The temporary file takes the target's place in one step.
+bool replaceWith(const std::string& tempPath, const std::string& path);
+void removeFile(const std::string& path);
 }  // namespace filesys_native

@@ -4,10 +4,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -38,6 +42,28 @@ bool readEntry(PosixSearch& s, FindData_c& data)
 PosixSearch* fromHandle(SearchHandle h)
 {
     return reinterpret_cast<PosixSearch*>(h);
+}
+
+// The file a save replaces: a symbolic link is followed, so the link stays and the file it
+// names gets the new bytes.
+std::string saveTarget(const std::string& windowsForm)
+{
+    const std::string native = windowsToPosixPath(windowsForm);
+    struct stat info;
+    if (lstat(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(native.c_str(), resolved))
+            return resolved;
+    }
+    return native;
+}
+
+std::string folderOf(const std::string& native)
+{
+    const std::size_t slash = native.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : native.substr(0, slash);
 }
 
 }  // namespace
@@ -132,6 +158,93 @@ bool isRegularFile(const std::string& path)
 {
     struct stat info;
     return stat(windowsToPosixPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* openRegularForReading(const std::string& path, bool binary)
+{
+    const std::string native = windowsToPosixPath(path);
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, binary ? "rb" : "r");
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+int32_t replaceableTarget(const std::string& path)
+{
+    const std::string native = saveTarget(path);
+    struct stat info;
+    if (stat(native.c_str(), &info) != 0)
+        return errno == ENOENT ? 0 : -1;
+    if (!S_ISREG(info.st_mode))
+        return -1;
+    // A file the user made read-only stays unwritten, as an open for writing would leave it.
+    return access(native.c_str(), W_OK) == 0 ? 1 : -1;
+}
+
+std::FILE* createTemporaryBeside(const std::string& path, std::string& tempPath)
+{
+    static std::atomic<unsigned> serial{0};
+    const std::string native = saveTarget(path);
+    // The new file keeps the permissions of the file it replaces.
+    struct stat old;
+    const bool hadOld = stat(native.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // The ".tmp" extension keeps it out of the program lists while it exists.
+        const std::string name = native + "." + std::to_string(getpid()) + "-" +
+                                 std::to_string(serial++) + ".tmp";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        if (hadOld)
+            (void)fchmod(fd, old.st_mode & 07777);
+        std::FILE* f = fdopen(fd, "wb");
+        if (!f) {
+            ::close(fd);
+            unlink(name.c_str());
+            return nullptr;
+        }
+        tempPath = posixToWindowsPath(name);
+        return f;
+    }
+    return nullptr;
+}
+
+bool syncToDisk(std::FILE* file)
+{
+    return fsync(fileno(file)) == 0;
+}
+
+bool replaceWith(const std::string& tempPath, const std::string& path)
+{
+    const std::string target = saveTarget(path);
+    if (rename(windowsToPosixPath(tempPath).c_str(), target.c_str()) != 0)
+        return false;
+    // The new name itself reaches the disk with its folder.
+    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void removeFile(const std::string& path)
+{
+    (void)unlink(windowsToPosixPath(path).c_str());
 }
 
 }  // namespace filesys_native

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/params/ParaSet.h"
 
@@ -103,20 +104,45 @@ int32_t ParaSet_c::writeBlockBody(uint8_t* dest, int32_t capacity, int32_t set) 
     if (dest == nullptr || !valid)
         return 0;
     set = clampSet(set, numSets);
-    const int32_t size = getBlockSize(set);
-    if (size <= 0 || capacity < size)
-        return 0;
     const Parameter_c* r = rows[set];
+    // One snapshot of every text and string, taken before the size is known: the block is
+    // sized and written from the same texts, so a text that another thread replaces
+    // meanwhile can neither make the block longer than its size nor be read after it was
+    // freed.
+    std::vector<std::string> texts(static_cast<size_t>(paramsPerSet));
+    int64_t size = kParaBlockHeaderBytes;
+    for (int32_t i = 0; i < paramsPerSet; ++i) {
+        const Parameter_c& p = r[i];
+        std::string& t = texts[static_cast<size_t>(i)];
+        switch (p.getKind()) {
+        case kParaEnum:
+        case kParaText:
+            t = fieldText(p);
+            size += 4 + textFormLength(t.size());
+            break;
+        case kParaStdString:
+            t = p.getString();
+            size += 4 * (static_cast<int64_t>(t.size()) + 1);
+            break;
+        default:
+            size += fieldBytes(p);
+            break;
+        }
+        if (size > INT32_MAX)
+            return 0;
+    }
+    if (capacity < size)
+        return 0;
     uint8_t* out = dest;
     writeLE32(out, typeCode);
     writeLE32(out + 8, version < 0 ? 0 : version);
     out += kParaBlockHeaderBytes;
     for (int32_t i = 0; i < paramsPerSet; ++i) {
         const Parameter_c& p = r[i];
+        const std::string& t = texts[static_cast<size_t>(i)];
         switch (p.getKind()) {
         case kParaEnum:
         case kParaText: {
-            const std::string t = fieldText(p);
             const int32_t L = static_cast<int32_t>(textFormLength(t.size()));
             writeLE32(out, L);
             std::memset(out + 4, 0, static_cast<size_t>(L));
@@ -141,10 +167,9 @@ int32_t ParaSet_c::writeBlockBody(uint8_t* dest, int32_t capacity, int32_t set) 
         case kParaNoValue:
             break;
         case kParaStdString: {
-            const std::string s = p.getString();
-            writeLE32(out, static_cast<int32_t>(s.size()) + kStringCountBase);
+            writeLE32(out, static_cast<int32_t>(t.size()) + kStringCountBase);
             out += 4;
-            for (char ch : s) {
+            for (char ch : t) {
                 writeLE32(out, static_cast<int32_t>(static_cast<signed char>(ch)));
                 out += 4;
             }

@@ -17,6 +17,21 @@ bool curveApplies(float c)
     return !(c >= -0.01f && c <= 0.01f); // a NaN curve counts as applying
 }
 
+// The normalised position of the linear fraction m under curve c. A linear parameter gives m
+// as it is, also outside 0..1. Under a curve a fraction outside 0..1 (a stored value outside
+// the range) would give the logarithm of a negative number: it is clamped first, so the
+// position is 0..1 and never NaN; a curve that is not a number gives the fraction.
+float curvedPosition(float c, float m)
+{
+    if (!curveApplies(c))
+        return m;
+    m = m < 0.0f ? 0.0f : (m > 1.0f ? 1.0f : m);
+    const float n = std::log(std::exp(c) * m - m + 1.0f) / c;
+    if (std::isnan(n))
+        return m;
+    return n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
+}
+
 int32_t clampInto(int64_t v, int32_t lo, int32_t hi)
 {
     if (v < lo)
@@ -43,13 +58,9 @@ float levelGain(int32_t v)
     return result;
 }
 
-char* duplicate(const char* s)
+std::shared_ptr<const std::string> makeText(const char* s)
 {
-    const size_t n = std::strlen(s) + 1;
-    char* p = new (std::nothrow) char[n];
-    if (p)
-        std::memcpy(p, s, n);
-    return p;
+    return std::make_shared<const std::string>(s != nullptr ? s : "");
 }
 
 // Offset of the first occurrence of `text` in `list` when it starts on an item boundary.
@@ -74,10 +85,24 @@ Parameter_c::~Parameter_c()
     releaseData();
 }
 
+void Parameter_c::storeText(std::shared_ptr<const std::string> t)
+{
+    std::atomic_store_explicit(&text_, std::move(t), std::memory_order_release);
+}
+
+std::shared_ptr<const std::string> Parameter_c::loadText() const
+{
+    return std::atomic_load_explicit(&text_, std::memory_order_acquire);
+}
+
+std::shared_ptr<const std::string> Parameter_c::textSnapshot() const
+{
+    return loadText();
+}
+
 void Parameter_c::releaseData()
 {
-    string_.reset();
-    text_.reset();
+    storeText(nullptr);
     array_.reset();
     if (def != nullptr && def->isPrivateCopy()) {
         delete def;
@@ -111,16 +136,14 @@ void Parameter_c::copyValueFrom(const Parameter_c& src)
     floatValue.store(src.getFloat(), std::memory_order_relaxed);
     normalised.store(src.getNormalised(), std::memory_order_relaxed);
     gain.store(src.getGain(), std::memory_order_relaxed);
-    if (src.text_)
-        text_.reset(duplicate(src.text_.get()));
+    // Texts are never changed in place, so the copy may share the source's snapshot.
+    storeText(src.loadText());
     if (src.array_ && def != nullptr) {
         const int32_t n = (def->width > 0 ? def->width : 0) + 1;
         array_.reset(new (std::nothrow) float[n]);
         if (array_)
             std::memcpy(array_.get(), src.array_.get(), sizeof(float) * static_cast<size_t>(n));
     }
-    if (src.string_)
-        string_.reset(new (std::nothrow) std::string(*src.string_));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,7 +244,7 @@ void Parameter_c::defineText(const char* name, bool fileNameOnly, bool noExtensi
     def->flags.assign(kParaFlagNoExtension, noExtension);
     storeValue(0);
     if (defaultText != nullptr)
-        text_.reset(duplicate(defaultText));
+        storeText(makeText(defaultText));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,10 +258,7 @@ float Parameter_c::normalisedOf(int32_t v) const
     float m = 0.0f;
     if (span >= 1)
         m = static_cast<float>(static_cast<int64_t>(v) - def->min) / static_cast<float>(span);
-    const float c = def->curve;
-    if (curveApplies(c))
-        return std::log(std::exp(c) * m - m + 1.0f) / c;
-    return m;
+    return curvedPosition(def->curve, m);
 }
 
 void Parameter_c::storeValue(int32_t v)
@@ -314,10 +334,7 @@ float Parameter_c::getDefaultNormalised() const
     if (def->min < def->max)
         m = static_cast<float>(static_cast<int64_t>(def->defaultValue) - def->min) /
             static_cast<float>(static_cast<int64_t>(def->max) - def->min);
-    const float c = def->curve;
-    if (curveApplies(c))
-        return std::log(std::exp(c) * m - m + 1.0f) / c;
-    return m;
+    return curvedPosition(def->curve, m);
 }
 
 void Parameter_c::setSwitch(bool on)
@@ -393,11 +410,9 @@ void Parameter_c::resetToDefault()
     if (def == nullptr)
         return;
     storeValue(def->defaultValue);
-    if (def->kind == kParaText && text_) {
-        if (def->list != nullptr)
-            text_.reset(duplicate(def->list));
-        else
-            text_[0] = '\0';
+    if (def->kind == kParaText && loadText()) {
+        // A parameter without text stays without; one with text gets the default or none.
+        storeText(makeText(def->list));
     } else if (def->kind == kParaFloatArray && array_) {
         for (int32_t i = 0; i < def->width; ++i)
             array_[i] = 0.0f;
@@ -482,9 +497,9 @@ void Parameter_c::getItemText(char* buffer, int capacity) const
 void Parameter_c::replaceText(const char* text)
 {
     if (text == nullptr || text[0] == '\0')
-        text_.reset();
+        storeText(nullptr);
     else
-        text_.reset(duplicate(text));
+        storeText(makeText(text));
 }
 
 void Parameter_c::setText(const char* text)
@@ -499,9 +514,10 @@ void Parameter_c::setText(const char* text)
 
 std::string Parameter_c::getText() const
 {
-    if (def == nullptr || def->kind == kParaUndefined || !text_)
+    if (def == nullptr || def->kind == kParaUndefined || def->kind == kParaStdString)
         return std::string();
-    return std::string(text_.get());
+    const std::shared_ptr<const std::string> t = loadText();
+    return t ? *t : std::string();
 }
 
 void Parameter_c::getText(char* buffer, int capacity) const
@@ -538,10 +554,11 @@ void Parameter_c::getString(std::string& out) const
     out.clear();
     if (def == nullptr)
         return;
-    if (def->kind == kParaText && text_)
-        out = text_.get();
-    else if (def->kind == kParaStdString && string_)
-        out = *string_;
+    if (def->kind == kParaText || def->kind == kParaStdString) {
+        const std::shared_ptr<const std::string> t = loadText();
+        if (t)
+            out = *t;
+    }
 }
 
 std::string Parameter_c::getString() const
@@ -555,7 +572,7 @@ void Parameter_c::assignStdString(const std::string& s)
 {
     if (def == nullptr || def->kind != kParaStdString)
         return;
-    string_.reset(new (std::nothrow) std::string(s));
+    storeText(std::make_shared<const std::string>(s));
 }
 
 void Parameter_c::setString(const std::string& s)

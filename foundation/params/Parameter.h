@@ -86,9 +86,13 @@ public:
 
     // --- texts, strings, arrays ------------------------------------------------------------
     void setText(const char* text);
+    // Texts and strings may be replaced by one thread while another reads them (the host
+    // saving a chunk while the editor sets a path): a reader takes a snapshot that stays
+    // valid however the parameter changes meanwhile.
     std::string getText() const;                    // empty for kind 0 or no text
     void getText(char* buffer, int capacity) const; // bounded copy of getText()
-    const char* getTextData() const { return text_.get(); }
+    // The owned text or string as it stands now; null when there is none. Any thread.
+    std::shared_ptr<const std::string> textSnapshot() const;
     float getArrayEntry(int i) const;
     void setArrayEntry(int i, float x);
     // The array storage (width + 1 floats) or null. Readers on other threads may hold it.
@@ -118,7 +122,11 @@ protected:
     std::atomic<float> floatValue{0.0f}; // value / divisor
     std::atomic<float> normalised{0.0f}; // position 0..1 after the curve
     std::atomic<float> gain{0.0f};       // level kind: linear gain; 0 otherwise
-    std::unique_ptr<char[]> text_;            // text kind: NUL-terminated text, null = empty
+    void storeText(std::shared_ptr<const std::string> t);
+    std::shared_ptr<const std::string> loadText() const;
+
+    // Text kind: the text (null = no text); string kind: the string. Only ever replaced
+    // whole, through the atomic shared-pointer operations, never changed in place.
+    std::shared_ptr<const std::string> text_;
     std::unique_ptr<float[]> array_;          // float array: width + 1 floats
-    std::unique_ptr<std::string> string_;     // string kind
 };

@@ -153,11 +153,20 @@ void Parameter_c::getDisplayText(std::string& out) const
     case kParaLevel:
         out = formatLevel(d, v);
         return;
-    case kParaText:
-        out = text_ ? displayPathText(text_.get(), d.flags.test(kParaFlagFileName),
-                                      d.flags.test(kParaFlagNoExtension))
-                    : std::string();
+    case kParaText: {
+        // Only a text that holds a path (file-name or no-extension flag) is shown through
+        // the path rules; any other text shows as it stands.
+        const std::shared_ptr<const std::string> t = loadText();
+        const bool fileName = d.flags.test(kParaFlagFileName);
+        const bool noExtension = d.flags.test(kParaFlagNoExtension);
+        if (!t)
+            out.clear();
+        else if (fileName || noExtension)
+            out = displayPathText(t->c_str(), fileName, noExtension);
+        else
+            out = *t;
         return;
+    }
     case kParaPan:
         out = formatPan(v);
         return;

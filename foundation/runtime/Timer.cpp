@@ -71,6 +71,15 @@ bool Timer_c::start(TimerCallback_t callback, int32_t periodMs, void* userData) 
     period_ = periodMs;
     userData_ = userData;
 
+    timerServiceRetain();
+    if (!enterTable(periodMs)) {
+        timerServiceRelease();
+        return false;
+    }
+    return true;
+}
+
+bool Timer_c::enterTable(int32_t periodMs) {
     TimerTable_c& table = timerTable();
     ScopedLock_c hold(table.lock);
     TimerEntry_c* slot = nullptr;
@@ -99,6 +108,7 @@ bool Timer_c::start(TimerCallback_t callback, int32_t periodMs, void* userData) 
 void Timer_c::stop() {
     TimerTable_c& table = timerTable();
     table.lock.lock();
+    const bool wasEntered = timerId_ != 0;
     if (timerId_ != 0) {
         systemStopTimer(timerId_);
         TimerEntry_c* entry = findEntry(table, timerId_);
@@ -114,6 +124,8 @@ void Timer_c::stop() {
         table.lock.lock();
     }
     table.lock.unlock();
+    if (wasEntered)
+        timerServiceRelease();
 }
 
 void Timer_c::fire(uint32_t message, uintptr_t timerId, uint32_t timeMs) {

@@ -8,11 +8,17 @@
 // this timer in progress to finish; a stop from inside the callback itself does not wait.
 //
 // Windows: SetTimer without a window; the system calls back from the message loop of the
-// thread that started the timer. Elsewhere there is no timer thread (the host calls the
-// plug-in's idle instead): the timers fire only when someone calls pumpTimers().
+// thread that started the timer.
+// Elsewhere no message loop serves timers, so while at least one timer runs, one thread of
+// the library stands in for the system's timer service: it sleeps until the next timer is
+// due and fires it through pumpTimers(). This is the only thread the library starts of its
+// own; it is joined when the last timer stops. Unit tests that pump timers by hand switch
+// it off (setTimerThreadEnabled, or TARVO_TIMER_THREAD=0 in the environment).
 //
-// Threads: GUI thread (start, stop, destruction, pumping; start and stop take the table
-// lock briefly and never allocate); callbacks run on the pumping thread.
+// Threads: start, stop and destruction on any thread but the audio thread (start and stop
+// take the table lock briefly; the first start and the last stop also start and join the
+// timer thread). Callbacks run on the thread that pumps: the starting thread's message
+// loop on Windows, the timer thread elsewhere.
 
 #include <cstdint>
 
@@ -42,6 +48,9 @@ public:
     uintptr_t getTimerId() const { return timerId_; }
 
 private:
+    // Takes a table slot and the system timer; false when there is none.
+    bool enterTable(int32_t periodMs);
+
     int32_t period_ = 50;           // ms
     void* userData_ = nullptr;
     TimerCallback_t callback_ = nullptr;
@@ -57,3 +66,17 @@ int pumpTimers(int32_t nowMs);
 
 // Number of timers in the table (for tests).
 int activeTimerCount();
+
+// True where a timer fires only from the message loop of the thread that started it
+// (Windows); false where the timer thread fires it, whichever thread started it.
+bool timersNeedMessageLoop();
+// Elsewhere than Windows: whether the next first start runs the timer thread (default: on,
+// unless the environment variable TARVO_TIMER_THREAD is "0"). Windows: no effect. Switch it
+// only while no timer runs.
+void setTimerThreadEnabled(bool on);
+
+// The system part's share of start and stop (Timer_win32.cpp / Timer_posix.cpp), called
+// outside the table lock: retain before a timer is entered, release after it has left the
+// table. The timer thread runs while any timer is retained.
+void timerServiceRetain();
+void timerServiceRelease();

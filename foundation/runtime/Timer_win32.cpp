@@ -27,3 +27,12 @@ int pumpTimers(int32_t /*nowMs*/) {
     }
     return dispatched;
 }
+
+// The system serves the timers from the starting thread's message loop; nothing to run.
+void timerServiceRetain() {}
+
+void timerServiceRelease() {}
+
+bool timersNeedMessageLoop() { return true; }
+
+void setTimerThreadEnabled(bool) {}

@@ -64,6 +64,13 @@ public:
         }
     }
 
+    // Lines pushed and not yet popped (a snapshot; pushes may be in progress).
+    size_t queued() const {
+        const size_t t = tail.load(std::memory_order_acquire);
+        const size_t h = head.load(std::memory_order_relaxed);
+        return t - h;
+    }
+
     // Only the holder of the drain flag calls this.
     bool pop(const char** line) {
         const size_t pos = head.load(std::memory_order_relaxed);
@@ -125,8 +132,13 @@ void debugTraceLater(const char* literalLine) {
 void flushDebugTrace() {
     if (gDraining.exchange(true, std::memory_order_acquire))
         return;
+    // Only the lines queued now (at most a queue's worth): an audio thread that keeps
+    // tracing while the system output is slow cannot hold the flush for good.
+    size_t left = gLaterLines.queued();
+    if (left > kDebugTraceQueueLines)
+        left = kDebugTraceQueueLines;
     const char* line = nullptr;
-    while (gLaterLines.pop(&line))
+    while (left-- > 0 && gLaterLines.pop(&line))
         emitLine(line);
     const uint32_t dropped = gDroppedLines.exchange(0, std::memory_order_relaxed);
     if (dropped > 0)

@@ -30,8 +30,9 @@ constexpr size_t kDebugTraceBufferBytes = 2048;
 // and dropped until a flush makes room.
 void debugTraceLater(const char* literalLine);
 constexpr size_t kDebugTraceQueueLines = 1024;
-// GUI side (never the audio thread): writes the queued lines in their order, then, when
-// lines were dropped, one line saying how many. One caller at a time drains; a second one
+// GUI side (never the audio thread): writes the lines queued when it begins, in their
+// order (lines queued meanwhile wait for the next flush), then, when lines were dropped,
+// one line saying how many. One caller at a time drains; a second one
 // that arrives meanwhile returns at once.
 void flushDebugTrace();
 

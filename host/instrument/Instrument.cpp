@@ -76,45 +76,20 @@ void Instrument_c::tempoChanged() {
     setStepLength(stepLength);
 }
 
-// Any thread. Events of equal frame keep their arrival order.
-void Instrument_c::queueMidiEvent(int32_t frame, const uint8_t* bytes) {
-    if (!enabled || !bytes) {
-        return;
-    }
-    if (frame < 0) {
-        frame = 0;
-    }
-    eventLock.lock();
-    if (queuedEvents < kMaxEvents) {
-        int32_t at = queuedEvents;
-        for (int32_t i = 0; i < queuedEvents; ++i) {
-            if (events[i].frame > frame) {
-                at = i;
-                break;
-            }
-        }
-        for (int32_t i = queuedEvents; i > at; --i) {
-            events[i] = events[i - 1];
-        }
-        events[at].frame = frame;
-        events[at].status = bytes[0];
-        events[at].data1 = bytes[1];
-        events[at].data2 = bytes[2];
-        ++queuedEvents;
-    }
-    eventLock.unlock();
-}
-
 bool Instrument_c::isSounding(int32_t /*frames*/) {
     sounding = voicesInUse > 0;
     return sounding;
 }
 
-// Audio thread.
+// Audio thread. The sample clock counts every host block, also those in which the
+// instrument has nothing to do, so that every phase kept on it is the same however the host
+// cuts its blocks.
 void Instrument_c::processBlock(int32_t frames) {
     if (frames <= 0 || !synth) {
         return;
     }
+    blockStart = nextBlockStart;
+    nextBlockStart = blockStart + static_cast<uint32_t>(frames);
     if (!sounding && queuedEvents == 0 && !runAlways) {
         return;
     }
@@ -122,6 +97,7 @@ void Instrument_c::processBlock(int32_t frames) {
     if (!eventLock.tryLock()) {
         return;  // the events stay for the next block
     }
+    beginBlockBuses(frames);
     const int32_t lastFrame = frames - 1;
     for (int32_t e = 0; e < queuedEvents; ++e) {
         int32_t at = events[e].frame;
@@ -132,8 +108,11 @@ void Instrument_c::processBlock(int32_t frames) {
             renderSubBlock(advanceStepClock(at - frameCursor));
         }
         const uint8_t bytes[3] = {events[e].status, events[e].data1, events[e].data2};
+        // Notes started or released here are stamped with this frame's time.
+        synth->getVoiceTable()->getClock().setOffset(frameCursor);
         handleMidiMessage(bytes, true);
     }
+    dispatchOverflow();
     while (frameCursor < frames) {
         renderSubBlock(advanceStepClock(frames - frameCursor));
     }
@@ -144,7 +123,8 @@ void Instrument_c::processBlock(int32_t frames) {
 }
 
 // Audio thread. A program load holds the render lock: render nothing and leave the cursor,
-// so the block processing asks again.
+// so the block processing asks again. Pieces end at every multiple of 256 frames of the
+// sample clock, so that a piece never spans two of them whatever the host's block length.
 void Instrument_c::renderSplit(int32_t frames) {
     if (frames <= 0) {
         return;
@@ -154,17 +134,16 @@ void Instrument_c::renderSplit(int32_t frames) {
     }
     const bool haveParams = paramLock.tryLock();
     int32_t remaining = frames;
-    while (remaining > kPieceFrames) {
-        renderVoices(kPieceFrames);
-        frameCursor += kPieceFrames;
-        advanceInputs(kPieceFrames);
-        advanceBuses(kPieceFrames);
-        remaining -= kPieceFrames;
+    while (remaining > 0) {
+        const uint32_t at = pieceStart();
+        const int32_t toGrid = kPieceFrames - static_cast<int32_t>(at & (kPieceFrames - 1));
+        const int32_t n = remaining < toGrid ? remaining : toGrid;
+        renderVoices(n);
+        advanceInputs(n);
+        advanceBuses(n);
+        frameCursor += n;
+        remaining -= n;
     }
-    renderVoices(remaining);
-    advanceInputs(remaining);
-    advanceBuses(remaining);
-    frameCursor += remaining;
     if (haveParams) {
         paramLock.unlock();
     }
@@ -214,6 +193,7 @@ void Instrument_c::setEnabled(bool on) {
     if (enabled && !on) {
         eventLock.lock();
         queuedEvents = 0;
+        clearOverflow();
         eventLock.unlock();
         if (synth) {
             synth->killVoicesOf(instrumentIndex);

@@ -70,9 +70,12 @@ public:
     virtual void advanceSyncPhases(int32_t frames);
     virtual bool getHostPosition(int32_t* barLength, int32_t* position);
     virtual bool alignSyncPhases();
-    // Any thread (the host's MIDI thread): queues an event at its frame; a full queue or a
-    // disabled instrument drops it. Takes the event lock.
+    // Any thread (the host's MIDI thread): queues an event at its frame; a disabled
+    // instrument drops it. A full queue makes room (Instrument_queue.cpp) and never loses a
+    // note-off, a pedal release or an all-notes-off. Takes the event lock.
     virtual void queueMidiEvent(int32_t frame, const uint8_t* bytes);
+    // Events a full queue has dropped or merged away since construction. Any thread.
+    uint32_t getDroppedEvents() const { return droppedEvents.load(std::memory_order_relaxed); }
     // Audio thread.
     virtual bool isSounding(int32_t frames);
     virtual void processBlock(int32_t frames);
@@ -136,15 +139,21 @@ public:
     virtual int32_t getHeldVelocity(NoteC_c note);
     virtual void recordHistory(int32_t frames);
 
-    // Audio thread: the buses of getExtraData / getProductData move on by frames, or back
-    // to the start of the block. The framework has none; the product's instrument, which
-    // knows its bus class, overrides these.
+    // Audio thread: a host block of `frames` frames begins (before anything is rendered);
+    // the buses of getExtraData / getProductData move on by frames, or back to the start of
+    // the block. The framework has none; the product's instrument, which knows its bus
+    // class, overrides these.
+    virtual void beginBlockBuses(int32_t /*frames*/) {}
     virtual void advanceBuses(int32_t /*frames*/) {}
     virtual void rewindBuses() {}
     // The plug-in's input channel positions follow the rendered pieces.
     void advanceInputs(int32_t frames);
 
     void clearKeyTimes();
+    // Under the event lock: the releases that found the queue full of other releases,
+    // dispatched after the queued events of the block; and forgetting them.
+    void dispatchOverflow();
+    void clearOverflow();
     void setSyncRate(int32_t index, double cyclesPerFrame);
     void setSyncEnabled(int32_t index, bool on);
     // GUI thread (open): the product hands over its global part's parameter row of set 0;
@@ -186,6 +195,10 @@ public:
     float getTarget(int32_t which) const;
     float getModulationTarget() const { return modulationTarget; }
     int32_t getFrameCursor() const { return frameCursor; }
+    // The sample clock (frames of every host block since construction, wrapping at 2^32)
+    // at the start of the current block, and at the frame cursor.
+    uint32_t getBlockStart() const { return blockStart; }
+    uint32_t pieceStart() const { return blockStart + static_cast<uint32_t>(frameCursor); }
     double getStepSamples() const { return stepSamples; }
 
     Lock_c renderLock;
@@ -214,6 +227,8 @@ protected:
     float smoothValues[kSmoothedCount][kSmoothSteps] = {};
     std::atomic<bool> enabled{true};      // written by any thread, read by the audio thread
     int32_t frameCursor = 0;              // frames of the current block already rendered
+    uint32_t blockStart = 0;              // sample clock at the start of the current block
+    uint32_t nextBlockStart = 0;          // and of the next one
     float modulationTarget = 0.0f;
     double stepSamples = 11025.0;         // frames per step of the step clock
     double stepCounter = 2.0;
@@ -235,6 +250,13 @@ protected:
     bool aloneOnChannel[kChannels] = {};
     int32_t lastNoteOnChannel[kChannels];
     MidiEvent_c events[kMaxEvents];
+    // Releases kept aside while the queue was full of releases (under the event lock): note
+    // offs by channel and key, pedal releases and all-notes-off by channel.
+    uint32_t overflowNoteOffs[kChannels][4] = {};
+    uint16_t overflowPedalUp = 0;        // bit per channel
+    uint16_t overflowAllOff = 0;         // bit per channel
+    bool overflowPending = false;
+    std::atomic<uint32_t> droppedEvents{0};
     double syncRates[kSyncPhases] = {};   // cycles per frame
     bool receiveModWheel = true;
     bool receivePitchWheel = true;

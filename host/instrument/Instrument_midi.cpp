@@ -404,6 +404,7 @@ void Instrument_c::resetControllers() {
 
 void Instrument_c::resetState() {
     queuedEvents = 0;
+    clearOverflow();
     resetControllers();
     smoothed[kBreath] = 0.0f;
     smoothed[kFoot] = 0.0f;

@@ -25,6 +25,26 @@ double wrap01(double x) {
 }
 
 float flushTiny(float v) { return std::fabs(v) < 0.00001f ? 0.0f : v; }
+
+// up: while x < limit, x += step; else: while x > limit, x -= step. The additions are made
+// one by one as written while that takes few of them; far away the whole steps are taken
+// at once (the loop would not end in reasonable time for a tiny step).
+double stepTowards(double x, double limit, double step, bool up) {
+    if (!std::isfinite(x) || !(step > 0.0)) {
+        return x;
+    }
+    constexpr double kLiteralSteps = 4096.0;
+    const double gap = up ? limit - x : x - limit;
+    if (gap > step * kLiteralSteps) {
+        const double n = std::floor(gap / step) - 1.0;
+        x += up ? n * step : -n * step;
+    }
+    // Bounded: a step too small to change x would never end the loop.
+    for (int k = 0; k < 2 * kLiteralSteps && (up ? x < limit : x > limit); ++k) {
+        x += up ? step : -step;
+    }
+    return x;
+}
 }  // namespace
 
 // --- smoothing -----------------------------------------------------------------------------
@@ -118,6 +138,9 @@ bool Instrument_c::getHostPosition(int32_t* barLength, int32_t* position) {
     return true;
 }
 
+// The candidates are the library's floating remainders as they stand (negative for a
+// negative argument); only step 4 brings the chosen one back into 0..1. Wrapping them
+// earlier would compare other distances and choose another phase in some cases.
 bool Instrument_c::alignSyncPhases() {
     int32_t barLength = 0, position = 0;
     if (!getHostPosition(&barLength, &position)) {
@@ -132,19 +155,25 @@ bool Instrument_c::alignSyncPhases() {
             continue;
         }
         const double m = syncPhases[i];
+        // 1. while c > 1: c -= 1 (an integer above 1 ends at exactly 1).
         double c = position * r;
         if (c > 1.0) {
-            c = wrap01(c);
+            const double whole = std::floor(c);
+            c -= whole;
+            if (c == 0.0) {
+                c = 1.0;
+            }
         }
         const double e = barLength * r;  // cycles per bar
         const double g = std::fmod(e, 1.0);
         const double h = g <= 0.5 ? g : 1.0 - g;
         if (h > 0.01) {
+            // 2. The grid's phases nearest to m, directly or one cycle up.
             double best = c;
             double dist = std::fabs(m - c);
             const int32_t tries = static_cast<int32_t>(1.0 / h) + 1;  // h > 0.01: at most 101
             for (int32_t j = 1; j <= tries; ++j) {
-                const double candidates[2] = {wrap01(c + j * g), wrap01(c - j * g)};
+                const double candidates[2] = {std::fmod(c + j * g, 1.0), std::fmod(c - j * g, 1.0)};
                 for (double u : candidates) {
                     if (std::fabs(u - m) < dist) {
                         best = u;
@@ -158,17 +187,13 @@ bool Instrument_c::alignSyncPhases() {
             }
             c = best;
         } else if (std::fabs(c - m) > e / 2.0 && e > 0.0) {
-            // Move c by whole bars to within half a bar of m.
-            if (c < m - e / 2.0) {
-                c += std::ceil((m - e / 2.0 - c) / e) * e;
-            }
-            if (c > m + e / 2.0) {
-                c -= std::ceil((c - m - e / 2.0) / e) * e;
-            }
+            // 3. Whole bars towards m, to within half a bar.
+            c = stepTowards(c, m - e / 2.0, e, true);
+            c = stepTowards(c, m + e / 2.0, e, false);
         }
-        if (c < 0.0 || c > 1.0) {
-            c = wrap01(c);
-        }
+        // 4. Into 0..1.
+        c = stepTowards(c, 0.0, 1.0, true);
+        c = stepTowards(c, 1.0, 1.0, false);
         syncPhases[i] = c;
     }
     return true;

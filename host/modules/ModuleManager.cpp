@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dialogs/MessageBox.h"
 #include "foundation/files/FileSys.h"
 #include "foundation/params/ParaSet.h"
 #include "foundation/parts/Part.h"
@@ -15,6 +16,9 @@
 #include "host/synth/Synth.h"
 
 namespace {
+constexpr const char* kSaveErrorCaption = "Vostrem Save Error";
+constexpr const char* kSaveErrorText = "This module file could not be saved!\n";
+
 // The dialog's owner window: the plug-in has no editor window to offer yet.
 class NoWindowOwner : public FileDialogOwner_i {
 public:
@@ -170,14 +174,12 @@ bool ModuleManager_c::saveFile(Part_c* part, const PathName_c& path, int32_t ins
     if (written <= 0) {
         return false;
     }
-    FileSys_c file;
-    if (!file.open(path, false, true)) {
+    // A complete new file takes the old one's place, or nothing changes.
+    if (!FileSys_c::replaceFile(path, block.data(), static_cast<size_t>(written))) {
+        showErrorBox(kSaveErrorCaption, Synth::presetErrorText(kSaveErrorText, path));
         return false;
     }
-    const bool ok = std::fwrite(block.data(), 1, static_cast<size_t>(written), file.file()) ==
-                    static_cast<size_t>(written);
-    file.close();
-    return ok;
+    return true;
 }
 
 bool ModuleManager_c::copyToBuffer(Part_c* part, int32_t instance, uint8_t* clipboard) {

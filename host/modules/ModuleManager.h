@@ -4,8 +4,10 @@
 // the clipboards hold one such block each and are shared by every plug-in object of the
 // process. A module file is read over the current values (the set is not reset first).
 //
-// Files are outside input: a file is read only when its type code is the part's and its
-// size word matches the file; anything else fails and changes nothing.
+// Files are outside input: only a regular file is read, and only when its type code is the
+// part's and its size word matches the file; anything else fails and changes nothing.
+// A save replaces the old file only with a complete new one; a save that cannot be
+// completed leaves the old file as it was, says so in a message box and answers false.
 //
 // Thread: GUI thread (the editor's menus through the controller part); the clipboards are
 // not locked.

@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#include "foundation/params/ParaSet.h"
+
+namespace {
+constexpr int32_t kStringCountBase = 1000000;  // a string field's count word: characters + this
+}
+
 bool readChunkBlock(const uint8_t* data, int32_t size, int32_t offset, ParaBlockHeader_c& out)
 {
     if (data == nullptr || offset < 0 || size < 0 || offset > size - kParaBlockHeaderBytes)
@@ -27,6 +33,68 @@ bool chunkBlocksHoldTogether(const uint8_t* data, int32_t size)
         at += h.size;
     }
     return at == size;
+}
+
+bool blockFieldsFit(const ParaSet_c& set, const uint8_t* block, int32_t size)
+{
+    const Parameter_c* row = set.getRow(0);
+    if (row == nullptr || block == nullptr || size < kParaBlockHeaderBytes)
+        return row == nullptr;
+    const int32_t words = size / 4;
+    int32_t cursor = kParaBlockHeaderBytes / 4;
+    for (int32_t i = 0; i < set.getParamsPerSet() && cursor < words; ++i) {
+        const int32_t w = readLE32(block + static_cast<size_t>(cursor) * 4);
+        const int32_t wordsLeft = words - cursor;  // including the length word
+        switch (row[i].getKind()) {
+        case kParaEnum:
+        case kParaText:
+            if (w >= 1 && w > (wordsLeft - 1) * 4)
+                return false;
+            cursor += w >= 1 ? 1 + w / 4 : 1;
+            break;
+        case kParaStdString:
+            if (w >= 0 && w < kStringCountBase) {
+                if (w > (wordsLeft - 1) * 4)
+                    return false;
+                cursor += 1 + w / 4;
+            } else {
+                if (w < 0 || w - kStringCountBase > wordsLeft - 1)
+                    return false;
+                cursor += 1 + (w - kStringCountBase);
+            }
+            break;
+        case kParaFloatArray:
+            if (w < 0 || w > wordsLeft - 1)
+                return false;
+            cursor += 1 + w;
+            break;
+        case kParaNoValue:
+            break;
+        default:
+            cursor += 1;
+            break;
+        }
+    }
+    return true;
+}
+
+ParaBlockHeader_c rawChunkHeader(const uint8_t* data, int32_t size, int32_t offset)
+{
+    uint8_t bytes[kParaBlockHeaderBytes] = {};
+    for (int32_t i = 0; data != nullptr && i < kParaBlockHeaderBytes && offset >= 0 &&
+                        offset < size - i;
+         ++i)
+        bytes[i] = data[offset + i];
+    ParaBlockHeader_c h;
+    h.typeCode = readLE32(bytes);
+    h.size = readLE32(bytes + 4);
+    h.version = readLE32(bytes + 8);
+    if (h.version < 0) {
+        h.secondForm = true;
+        h.version = ~h.version;
+        h.size = static_cast<int32_t>(unscrambleBlockSize(static_cast<uint32_t>(h.size)));
+    }
+    return h;
 }
 
 void typeCodeText(int32_t code, char out[5])

@@ -5,6 +5,11 @@
 // object; the machine-wide settings keep it across processes. The bank root (the folder of
 // the bank folders) is the parent of the parent of that path.
 //
+// Only an existing program file becomes the default: a bank folder without programs stores
+// nothing (its list's placeholder text is no file), and a stored default that names no
+// existing file counts as unset, so a bank installed later still loads and becomes the
+// default, also where an older version stored the placeholder.
+//
 // Thread: GUI thread (resume, the host's program-name request).
 
 #include <cstdio>
@@ -46,11 +51,13 @@ void Synth::loadFirstProgramEach(const PathName_c& folder, bool keepRemembered) 
             return;
         }
         list->setFolder(folder, false);
-        const PathName_c file = getPresetFolder(list->getEntryPath(0, true), keepRemembered);
-        if (file.empty()) {
-            return;
+        // An empty list offers no first program (getEntryPath would give the placeholder);
+        // the remembered default may still name one.
+        const PathName_c first = list->count() > 0 ? list->getEntryPath(0, true) : PathName_c();
+        const PathName_c file = getPresetFolder(first, keepRemembered);
+        if (!file.empty()) {
+            loadProgramFile(i, file);
         }
-        loadProgramFile(i, file);
     }
 }
 
@@ -62,23 +69,32 @@ PathName_c Synth::getPresetFolder(const PathName_c& path, bool keepRemembered) {
         }
         setRememberedPresetPath(PathName_c(stored.text()));
     }
-    if (getRememberedPresetPath().empty() || !keepRemembered) {
-        setDefaultPresetPath(path);
-        setRememberedPresetPath(path);
+    PathName_c remembered = getRememberedPresetPath();
+    const bool usable = FileSys_c::isRegularFile(remembered);
+    if (!usable || !keepRemembered) {
+        if (FileSys_c::isRegularFile(path)) {
+            setDefaultPresetPath(path);
+            setRememberedPresetPath(path);
+            remembered = path;
+        } else if (!usable) {
+            remembered = PathName_c();  // nothing to load; what is stored stays until a file comes
+        }
     }
-    const PathName_c remembered = getRememberedPresetPath();
-    presetFolders.bankRoot = remembered.getParentFolder().getParentFolder();
+    if (!remembered.empty()) {
+        presetFolders.bankRoot = remembered.getParentFolder().getParentFolder();
+    }
     return remembered;
 }
 
 void Synth::setDefaultPresetPath(const PathName_c& path) {
+    if (!FileSys_c::isRegularFile(path)) {
+        return;  // only an existing program file is a default
+    }
     if (ParaSet_c* set = sysGlo.getParaSet()) {
         set->setPath(0, SysGlo_c::kRowDefaultPresetPath, path);
         sysGlo.parameterChanged(0, SysGlo_c::kRowDefaultPresetPath);
     }
-    if (!path.empty()) {
-        presetFolders.bankRoot = path.getParentFolder().getParentFolder();
-    }
+    presetFolders.bankRoot = path.getParentFolder().getParentFolder();
 }
 
 void Synth::getRegistryFolder(const char* valueName, const PathName_c& defaultFolder) {

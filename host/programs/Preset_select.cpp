@@ -7,6 +7,11 @@
 // "Preset Load Path" and running that row's settings reaction, which reports a file that
 // does not load.
 //
+// Stored paths come from projects and files made elsewhere: the names taken from them must
+// name an entry inside a folder ("", ".", "..", names of dots and blanks only, and names
+// with a separator are refused), so that a stored path never makes the lists scan a folder
+// outside the bank root. A refused path leaves the lists as they are.
+//
 // Thread: GUI thread (the idle queue, the host's program-name request, resume, setChunk).
 
 #include <cstring>
@@ -30,6 +35,39 @@ std::string cutWhole(const std::string& text, size_t maxBytes) {
         --n;
     }
     return text.substr(0, n);
+}
+
+// A folder or file name that stays inside its folder. Windows drops trailing dots and
+// blanks from a name, so "..." and ". ." mean what "." and ".." mean.
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos) {
+        return false;
+    }
+    return name.find_first_not_of(". ") != std::string::npos;
+}
+
+// No component of the path steps to the folder itself or its parent.
+bool hasNoDotComponents(const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part.find_first_not_of(". ") == std::string::npos) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// A stored path whose file name and bank folder name are plain and that has no dot step.
+bool staysInItsFolders(const PathName_c& path) {
+    return isPlainName(path.getFileName().text()) &&
+           isPlainName(path.getParentFolder().getFileName().text()) &&
+           hasNoDotComponents(path.text());
 }
 }  // namespace
 
@@ -178,11 +216,17 @@ void Synth::syncPresetListsFromPath(PathName_c& path) {
         return;
     }
     const PathName_c bankFolder = path.getParentFolder().getFileName();
-    path = joinPath(joinPath(presetFolders.bankRoot, bankFolder), path.getFileName());
+    const PathName_c file = path.getFileName();
+    const bool hasFolder = path.text().find('\\') != std::string::npos;
+    if (!hasFolder || !isPlainName(bankFolder.text()) || !isPlainName(file.text())) {
+        path = PathName_c();  // nothing under the bank root: the lists stay as they are
+        return;
+    }
+    path = joinPath(joinPath(presetFolders.bankRoot, bankFolder), file);
 }
 
 void Synth::selectListEntriesForPath(int32_t instrument, const PathName_c& path) {
-    if (instrumentCount <= 0 || path.empty()) {
+    if (instrumentCount <= 0 || path.empty() || !staysInItsFolders(path)) {
         return;
     }
     instrument = instrument < 0 ? 0 : (instrument >= instrumentCount ? instrumentCount - 1 : instrument);

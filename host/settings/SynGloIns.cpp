@@ -32,7 +32,7 @@ const SettingsRow_c kRowTable[SynGloIns_c::kRows] = {
     {K::kText, "Preset Save Path", "", 0, 0, 0, 0, nullptr},
     {K::kText, "Global Display", "", 0, 0, 0, 0, nullptr},
     {K::kNote, "Trigger", "", 0, 127, 36, 0, nullptr},
-    {K::kNumeric, "Bank", "", 0, 208, 0, 0, nullptr},
+    {K::kNumeric, "Bank", "", 0, 207, 0, 0, nullptr},  // bank list index, as the editor sends it (index / 207)
     {K::kNote, "Note Lo", "", 0, 127, 0, 0, nullptr},
     {K::kNote, "Note Hi", "", 0, 127, 127, 0, nullptr},
     {K::kNumeric, "Velo Lo", "", 1, 127, 1, 0, nullptr},

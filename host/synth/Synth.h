@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/params/ParaBlock.h"
 #include "foundation/parts/Note.h"
 #include "foundation/runtime/CmdBuffer.h"
 #include "foundation/runtime/Lock.h"
@@ -101,6 +102,9 @@ public:
     int32_t getVendorVersion() override;
     int32_t canDo(char* text) override;
     int32_t getPlugCategory() override { return kPlugCategSynth; }
+    // GUI thread: 0 for the records a host change cannot reach (read-only ones, the
+    // reserved record, those not announced), 1 for the others.
+    bool canParameterBeAutomated(int32_t index) override;
     bool keysRequired() override { return true; }
 
     // --- own operations ---------------------------------------------------------------
@@ -198,6 +202,9 @@ public:
     void serveIdleTimerRequest();
     // GUI thread: the idle timer's callback (context: the Synth).
     static void onIdleTimer(void* context, uint32_t message, uintptr_t timerId, uint32_t timeMs);
+    // The timer's thread: the callback of a timer standing by (Synth_idle.cpp).
+    static void onStandbyIdleTimer(void* context, uint32_t message, uintptr_t timerId,
+                                   uint32_t timeMs);
     int32_t fxIdle() override;
     // GUI thread (constructor): how the queues free the payload of a record they drop.
     void installQueueDropHandlers();
@@ -380,6 +387,9 @@ protected:
     // GUI thread: start and stop the idle timer (only the GUI side does either).
     bool startIdleTimer();
     void stopIdleTimer();
+    // GUI thread (open): the timer, or the host's idle calls and a timer standing by
+    // (Synth_idle.cpp).
+    void startIdleService(bool hostSuppliesIdle);
 
 public:
     // First-use bank set-up: here only the flag; the product opens its bank folder.
@@ -414,7 +424,9 @@ protected:
     int32_t sharedDataCount = 0;
     AudioPatchBay_c patchBay{AudioPatchBay_c::kDefaultCapacity, AudioPatchBay_c::kDefaultCapacity, this};
     int32_t* savedMutes = nullptr;        // per instrument, saved by the solo logic
-    int32_t midiCcMode = 1;               // "MIDI CC Mode": 0 receive only, 1 receive+send
+    // "MIDI CC Mode": 0 receive only, 1 receive+send (set on the GUI side, read by the
+    // host's set path on either thread).
+    std::atomic<int32_t> midiCcMode{1};
     // Instruments whose voices another thread asked to free, one bit each.
     static constexpr int32_t kKillWords = (kMaxInstruments + 31) / 32;
     std::atomic<uint32_t> pendingVoiceKills[kKillWords] = {};
@@ -455,6 +467,7 @@ protected:
     bool tempoKnown = false;              // a host tempo has been received
     std::atomic<bool> ioChecked{false};   // the output check has run
     bool sampleRateValid = false;         // the last sample rate was above 1000 Hz
+    bool sampleRateFromHost = false;      // the host has sent a sample rate (any value)
     bool banksInitialised = false;        // first-use bank set-up has run
     bool transportPlaying = false;        // playing at the last block
     std::atomic<bool> ready{false};       // processing may run
@@ -476,6 +489,9 @@ protected:
     ProcessGate processGate;
     std::atomic<bool> idleTimerRequested{false};  // set by the block, served on the GUI side
     std::atomic<bool> idleTimerRunning{false};    // mirror of idleTimer's state for the block
+    // The timer runs although the host supplies idle calls; it drains only after a second
+    // without a drain (where timers need no message loop).
+    std::atomic<bool> idleTimerStandingBy{false};
     std::atomic<bool> ioRefreshRequested{false};  // the block's output check changed the IO
     std::atomic<std::thread::id> audioThread{};  // thread of the latest processing block
 
@@ -719,6 +735,20 @@ public:
     // Every row's sets back to their defaults, then the instrument slots.
     virtual void resetAllParts();
 
+    // The checks that outside chunks pass before anything is reset or replaced. A program
+    // chunk is good, broken (its blocks do not tile it exactly, or a block of a known row
+    // has fields running past its end) or foreign (its first block is one no row of the
+    // kind reads). A later block of unknown type or version that is whole is good: it is a
+    // chunk of another version, read up to that block. `fault` names the offending block.
+    enum class ChunkCheck { kGood, kBroken, kForeign };
+    ChunkCheck checkProgramChunk(const uint8_t* data, int32_t size, int32_t kind,
+                                 ParaBlockHeader_c& fault);
+    // A bank chunk is good when its records tile it exactly, each is one the reader knows
+    // and that fits (the program chunks inside every "PROG" and "FXPG" record good), and
+    // every instrument and effect unit has its program record: the writer always writes
+    // them, so a chunk without one was cut short. Otherwise false, with `fault` set.
+    bool checkBankChunk(const uint8_t* data, int32_t size, ParaBlockHeader_c& fault);
+
     // Program memory. `memory` is instrumentPrograms or fxPrograms, kind its row kind.
     virtual void writeProgramChunk(int32_t index, MemC_c** memory, int32_t kind);
     virtual void storeProgram(int32_t index);
@@ -805,14 +835,18 @@ protected:
     // of program files under the bank root. Everything read from a file is outside input and
     // bounded before use. GUI thread unless noted.
 public:
-    // Writes the instrument's program to a program file; nothing without a program or path.
-    virtual void saveProgramFile(int32_t instrument, const PathName_c& path);
+    // Writes the instrument's program to a program file; false without a program or path.
+    // The old file is replaced only by a complete new one: a save that fails leaves it as
+    // it was, shows "Vostrem Save Error", sends no nudge, changes no path and answers false.
+    virtual bool saveProgramFile(int32_t instrument, const PathName_c& path);
     // The install result (the chunk size) on success, 0 on any failure (nothing changes).
     virtual int32_t loadProgramFile(int32_t instrument, const PathName_c& path);
     virtual void openBankFolder(const PathName_c& folder, bool keepRemembered);
     virtual void loadFirstProgramEach(const PathName_c& folder, bool keepRemembered);
-    // Resolves the machine's default preset (and the bank root); returns the remembered path.
+    // Resolves the machine's default preset (and the bank root); returns the remembered path,
+    // empty when neither it nor path names an existing file.
     PathName_c getPresetFolder(const PathName_c& path, bool keepRemembered);
+    // Stores path as the machine's default preset; ignored unless it names an existing file.
     void setDefaultPresetPath(const PathName_c& path);
     // Program n of the instrument's program list (only for the instrument being edited).
     virtual void selectProgram(int32_t instrument, int32_t program);
@@ -822,8 +856,11 @@ public:
     // instrument, "unknown" without one; text holds the interface's 24 bytes, so a title
     // is cut to 23 bytes on a whole UTF-8 character.
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-    // Moves a stored preset path into this machine's bank root (path changed in place).
+    // Moves a stored preset path into this machine's bank root (path changed in place); a
+    // path whose bank folder or file name would step outside it becomes empty.
     void syncPresetListsFromPath(PathName_c& path);
+    // Sets "Bank" and "Program" from the file's place in the lists; a path with a "." or
+    // ".." step or without a plain file and folder name changes nothing.
     void selectListEntriesForPath(int32_t instrument, const PathName_c& path);
     void setPresetLoadPath(int32_t instrument, const PathName_c& path);
     PathName_c getPresetLoadPath(int32_t instrument);
@@ -855,6 +892,8 @@ public:
     float getTuningOctaves4() const { return tuningOctaves4; }
     // "This preset could not be loaded!" with the path, shortened to 48 characters.
     static std::string presetLoadErrorText(const PathName_c& path);
+    // lead followed by the path, shortened to 48 characters the same way.
+    static std::string presetErrorText(const char* lead, const PathName_c& path);
 
 protected:
     float tuningOctaves4 = 0.0f;  // log2(tuning / 440 Hz) / 4

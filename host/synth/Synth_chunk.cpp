@@ -11,9 +11,9 @@
 // "MID1".
 //
 // Whatever getChunk hands to the host lives in a buffer of its own until the next
-// getChunk. setChunk checks a bank chunk's records before it resets anything: a chunk whose
-// records do not follow each other to its end, or whose first record is unknown, keeps
-// the previous state.
+// getChunk. setChunk checks a bank chunk whole before it resets anything
+// (Synth_chunk_check.cpp): a chunk that is cut short, carries a wrong size word or a
+// record no row reads, at any depth, keeps the previous state and shows the bank error.
 
 #include <cstring>
 #include <new>
@@ -184,10 +184,15 @@ int32_t Synth::writeBankChunk(void** out, int32_t firstIns, int32_t lastIns, int
         if (m && !putProgram(kCodeProgram, m, i - firstIns)) {
             return 0;
         }
+        // The reader takes a bank without an instrument's program for one cut short, so a
+        // program that could not be stored fails the whole chunk here already.
+        if (!m && canStoreProgram(i)) {
+            return 0;
+        }
     }
     for (int32_t k = firstFx; k <= lastFx; ++k) {
         const MemC_c* m = fxPrograms ? fxPrograms[k] : nullptr;
-        if (m && !putProgram(kCodeFxProgram, m, k - firstFx)) {
+        if (!m || !putProgram(kCodeFxProgram, m, k - firstFx)) {
             return 0;
         }
     }
@@ -227,14 +232,6 @@ void Synth::resetAllParts() {
     resetFxSlots(0, fxSets);
 }
 
-namespace {
-// The record kinds the bank reader knows by code before it looks at the rows.
-bool isBankRecordCode(int32_t code) {
-    return code == kCodeProgram || code == kCodeFxProgram || code == kTypeSynGloIns ||
-           code == kTypeTuning || code == kCodeOldEcs || code == kCodeMidi;
-}
-}  // namespace
-
 // Host thread.
 int32_t Synth::setChunk(void* data, int32_t byteSize, bool isPreset) {
     if (!opened) {
@@ -253,26 +250,20 @@ int32_t Synth::setChunk(void* data, int32_t byteSize, bool isPreset) {
         if (isPreset) {
             const int32_t edited = getEditedInstrument();
             result = setProgramChunk(edited, data, byteSize);
-            setInstrumentSetting(edited, SynGloIns_c::kRowNotesOn, 0);
-            initProgram(edited);
-        } else {
-            const uint8_t* bytes = static_cast<const uint8_t*>(data);
-            ParaBlockHeader_c first;
-            bool known = false;
-            if (chunkBlocksHoldTogether(bytes, byteSize) && readChunkBlock(bytes, byteSize, 0, first)) {
-                known = isBankRecordCode(first.typeCode);
-                for (int32_t r = 0; r < rowCount && !known; ++r) {
-                    known = rowTable[r].typeCode == first.typeCode &&
-                            rowTable[r].version == first.version;
-                }
-                if (!known) {
-                    char text[kMessageBytes];
-                    formatBankMismatchText(text, kMessageBytes, first.typeCode, first.version,
-                                           first.size);
-                    showErrorBox(kBankErrorCaption, text);
-                }
+            if (result > 0) {
+                setInstrumentSetting(edited, SynGloIns_c::kRowNotesOn, 0);
+                initProgram(edited);
             }
-            if (known) {
+        } else {
+            // Everything is checked before the reset: a chunk that would stop the reader
+            // part way keeps the previous state whole.
+            ParaBlockHeader_c fault;
+            if (!checkBankChunk(static_cast<const uint8_t*>(data), byteSize, fault)) {
+                char text[kMessageBytes];
+                formatBankMismatchText(text, kMessageBytes, fault.typeCode, fault.version,
+                                       fault.size);
+                showErrorBox(kBankErrorCaption, text);
+            } else {
                 // The audio thread renders meanwhile: it skips its sub-blocks while the
                 // parts are reset.
                 lockAllRenders();
@@ -294,7 +285,9 @@ int32_t Synth::setChunk(void* data, int32_t byteSize, bool isPreset) {
             }
         }
     }
-    lastChunkLoad = getTimeMs();
+    if (result > 0) {
+        lastChunkLoad = getTimeMs();
+    }
     return result > 0 ? result : 0;
 }
 

@@ -4,6 +4,8 @@
 // by the host's idle call (fxIdle), the 25 ms idle timer, the editor's idle, the start of
 // setChunk and, on the host Kore, getChunk and getProgramName.
 //
+// Every drain takes at most the records queued when it begins; the rest waits for the next.
+//
 // Re-entry: a command may open a modal message box. While it is open the thread runs its
 // message loop, which delivers the idle timer and may deliver the host's idle call; both
 // reach drainIdleQueue again on the same thread, and idleLock, being re-entrant, would let
@@ -28,8 +30,11 @@ void Synth::drainIdleQueue() {
     ScopedLock_c hold(idleLock);
     idleDrainThread.store(self);
     const int32_t t = getTimeMs();
+    // Only what is queued now: records posted meanwhile (by the commands themselves, or by
+    // an audio thread that keeps posting) wait for the next drain, so a drain always ends.
+    int32_t left = idleQueue.count();
     CmdRecord_c record;
-    while (idleQueue.pop(&record)) {
+    while (left-- > 0 && idleQueue.pop(&record)) {
         executeIdleCommand(record);
     }
     lastIdleDrain = t;
@@ -48,16 +53,6 @@ int32_t Synth::fxIdle() {
     CallScope call(*this);
     drainIdleQueue();
     return 1;
-}
-
-// GUI thread: every 25 ms while the idle timer runs.
-void Synth::onIdleTimer(void* context, uint32_t, uintptr_t, uint32_t) {
-    if (!context) {
-        return;
-    }
-    Synth* self = static_cast<Synth*>(context);
-    CallScope call(*self);
-    self->drainIdleQueue();
 }
 
 // GUI thread (inside drainIdleQueue).

@@ -1,11 +1,26 @@
 // Synth: the idle service on the GUI side.
 //
-// The idle timer is a system timer that belongs to the thread that starts it, so only the
-// GUI side starts and stops it. The processing block, which notices when idle calls have
-// stopped coming, only raises idleTimerRequested; the next GUI-side entry serves the
+// On Windows the idle timer is a system timer that belongs to the thread that starts it, so
+// only the GUI side starts and stops it. The processing block, which notices when idle calls
+// have stopped coming, only raises idleTimerRequested; the next GUI-side entry serves the
 // request: every dispatcher call that is not on the audio thread (effIdle and the editor's
 // idle among them), the timer's own callback and the editor's idle.
+//
+// Elsewhere no message loop serves timers and the timer thread fires them (Timer.h), so a
+// host that never sends effIdle and never calls from its GUI would leave the idle queue
+// undrained for good. There open always starts the timer. When the host says it supplies
+// idle calls, the timer stands by: its callback drains nothing until a second has passed
+// without a drain (the moment the Windows build would start the timer), and from then on
+// it drains every period as a started timer does.
+//
+// The timer thread is not the host's GUI thread. So that a drain never runs beside a host
+// call (the drain loads programs and shows messages, the host reads chunks and names), every
+// dispatcher call off the audio thread holds idleLock, and the timer's callback only tries
+// it: while the host is inside a call, that tick is skipped, as a Windows timer message
+// waits until the GUI thread is back in its message loop. effClose holds nothing: it stops
+// the timer and waits for a callback in progress, and then deletes the lock.
 
+#include "foundation/runtime/Clock.h"
 #include "host/synth/Synth.h"
 
 namespace {
@@ -13,20 +28,27 @@ namespace {
 bool isAudioThreadOpcode(int32_t opcode) {
     return opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
 }
+
+// Time without a drain after which a standing-by timer starts draining (ms).
+constexpr int32_t kIdleSilenceMs = 1000;
 }  // namespace
 
 // Any thread.
 intptr_t Synth::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-    if (opcode != effClose && !isAudioThreadOpcode(opcode) &&
-        audioThread.load(std::memory_order_relaxed) != std::this_thread::get_id()) {
-        serveIdleTimerRequest();
+    if (opcode == effClose || isAudioThreadOpcode(opcode) ||
+        audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     }
+    ScopedLock_c guiCall(idleLock);
+    serveIdleTimerRequest();
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
-// GUI thread.
+// GUI thread (or any thread but the audio thread where timers need no message loop).
 bool Synth::startIdleTimer() {
-    const bool running = idleTimer.start(&Synth::onIdleTimer, kIdleTimerPeriodMs, this);
+    const TimerCallback_t callback =
+        idleTimerStandingBy.load() ? &Synth::onStandbyIdleTimer : &Synth::onIdleTimer;
+    const bool running = idleTimer.start(callback, kIdleTimerPeriodMs, this);
     idleTimerRunning = running;
     return running;
 }
@@ -35,6 +57,22 @@ bool Synth::startIdleTimer() {
 void Synth::stopIdleTimer() {
     idleTimer.stop();
     idleTimerRunning = false;
+    idleTimerStandingBy = false;
+}
+
+// GUI thread (open): the host's answer to "supplyIdle" decides.
+void Synth::startIdleService(bool hostSuppliesIdle) {
+    if (!hostSuppliesIdle) {
+        idleServiceOn = startIdleTimer();
+        return;
+    }
+    idleServiceOn = true;
+    if (!timersNeedMessageLoop()) {
+        idleTimerStandingBy = true;
+        if (!startIdleTimer()) {
+            idleTimerStandingBy = false;
+        }
+    }
 }
 
 // GUI thread.
@@ -49,4 +87,37 @@ void Synth::serveIdleTimerRequest() {
     if (opened && !idleTimer.isRunning()) {
         startIdleTimer();
     }
+}
+
+// The timer's thread (the GUI thread on Windows): every 25 ms while the idle timer runs.
+void Synth::onIdleTimer(void* context, uint32_t, uintptr_t, uint32_t) {
+    if (!context) {
+        return;
+    }
+    Synth* self = static_cast<Synth*>(context);
+    // A host call in progress on another thread: this tick is skipped.
+    if (!self->idleLock.tryLock()) {
+        return;
+    }
+    {
+        CallScope call(*self);
+        self->drainIdleQueue();
+    }
+    self->idleLock.unlock();
+}
+
+// The timer's thread, while the timer stands by for a host that supplies idle calls.
+void Synth::onStandbyIdleTimer(void* context, uint32_t message, uintptr_t timerId,
+                               uint32_t timeMs) {
+    if (!context) {
+        return;
+    }
+    Synth* self = static_cast<Synth*>(context);
+    if (self->idleTimerStandingBy.load()) {
+        if (clockDiffMs(getTimeMs(), self->lastIdleDrain.load()) <= kIdleSilenceMs) {
+            return;  // the host's idle calls still come
+        }
+        self->idleTimerStandingBy = false;
+    }
+    onIdleTimer(context, message, timerId, timeMs);
 }

@@ -146,11 +146,7 @@ void Synth::open() {
     detectHost();
     loadSystemSettings();
 
-    if (canHostDo("supplyIdle") > 0) {
-        idleServiceOn = true;
-    } else {
-        idleServiceOn = startIdleTimer();
-    }
+    startIdleService(canHostDo("supplyIdle") > 0);
     constructing = 0;
 }
 
@@ -196,18 +192,22 @@ void Synth::resume() {
     }
     {
         CallScope call(*this);
-        if (!sampleRateValid) {
+        // A host that never sent a rate gets the default; one that sent a rate it cannot
+        // have meant keeps the plug-in unready until it sends a usable one.
+        if (!sampleRateFromHost) {
             setSampleRate(44100.0f);
+            sampleRateFromHost = false;
         }
-        loadSystemSettings();
-        applySystemSettings();
-        setupControllerDefaults();
-        loadControllerAssignments();
 
         {
-            // No block runs from here until the state below is rebuilt.
+            // No block runs from here until the state below is rebuilt: the system
+            // settings' reactions and the controller map are what a block reads.
             Rebuild rebuild(*this);
             ready = false;
+            loadSystemSettings();
+            applySystemSettings();
+            setupControllerDefaults();
+            loadControllerAssignments();
             resetMidi();
             // The table is empty now: requests to free voices made before are done.
             for (std::atomic<uint32_t>& w : pendingVoiceKills) {
@@ -230,6 +230,8 @@ void Synth::resume() {
             initBanks();
         }
         wantEvents(1);
+        // Hosts of the 2.x family start their idle calls on this request.
+        needIdle();
     }
     AudioEffectX::resume();
 }
@@ -289,17 +291,27 @@ void Synth::setSampleRate(float rate) {
             return;
         }
     }
-    // Outside input: a rate that is not a finite positive number changes nothing.
+    CallScope call(*this);
+    sampleRateFromHost = true;
+    // Outside input: a rate that is not a finite positive number is no rate. The plug-in
+    // is unready (the silence pattern, no host time calls) until a usable one arrives; the
+    // parts keep the last good rate and never see this one.
     if (!std::isfinite(rate) || rate <= 0.0f) {
+        {
+            Rebuild rebuild(*this);
+            sampleRateValid = false;
+            ready = false;
+        }
+        checkReady();
         return;
     }
-    CallScope call(*this);
     {
         Rebuild rebuild(*this);
         AudioEffectX::setSampleRate(rate);
         sampleRate = rate;
         invSampleRate = 1.0f / rate;
         sampleRateValid = rate > 1000.0f;
+        voiceTable.getClock().setRate(rate);
         for (int32_t v = 0; v < voiceCount; ++v) {
             if (voiceObjects[v]) {
                 voiceObjects[v]->voiceSetSampleRate(rate);

@@ -246,9 +246,15 @@ void Synth::propagateLinks(int32_t source, float value) {
 
 // Audio or GUI thread: echoes a set value to the host as a MIDI controller, through the
 // audio queue (dropped before the first processed frame).
+// One echo per parameter waits at a time: the echo sends the value the parameter has when
+// it runs, so a host that automates fast queues no more than one record per parameter
+// (and keyboard notes posted meanwhile still find room). Nothing while output is off.
 void Synth::postParamEcho(int32_t set, int32_t record) {
+    if (midiCcMode.load(std::memory_order_relaxed) <= 0) {
+        return;
+    }
     postAudioCommand(kCmdSendCC, static_cast<int16_t>(set), static_cast<int16_t>(record), nullptr,
-                     nullptr, kPushAppend);
+                     nullptr, kPushUnique);
 }
 
 // GUI thread.

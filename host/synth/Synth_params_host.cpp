@@ -44,6 +44,19 @@ void Synth::setParameter(int32_t index, float value) {
 // Audio or GUI thread.
 float Synth::getParameter(int32_t index) { return readHostParamNormalised(index, true); }
 
+// GUI thread. Hosts offer automation lanes for what answers 1; a change of the others
+// reaches nothing (setHostParam ignores them).
+bool Synth::canParameterBeAutomated(int32_t index) {
+    if (index < 0 || !opened || !hostParams) {
+        return false;
+    }
+    const int32_t record = paramStride > 0 ? index % paramStride : index;
+    if (record >= announcedParams || record >= hostParamCount || record == nudgeParam) {
+        return false;
+    }
+    return !hostParams[record].hostReadOnly;
+}
+
 // GUI thread (editor).
 void Synth::setParameterAutomated(int32_t record, float value) {
     if (record < 0 || record >= hostParamCount || !hostParams || std::isnan(value)) {

@@ -160,8 +160,10 @@ void Synth::runBlock(int32_t frames) {
     servePendingVoiceKills();
     updateTransport();
 
+    // At most one queue's worth per block: a thread that keeps posting cannot hold the
+    // block here; what it posts meanwhile waits for the next block.
     CmdRecord_c record;
-    while (audioQueue.pop(&record)) {
+    for (int32_t n = 0; n < kQueueSlots - 1 && audioQueue.pop(&record); ++n) {
         executeAudioCommand(record);
     }
 
@@ -171,6 +173,7 @@ void Synth::runBlock(int32_t frames) {
         }
     }
     samplesProcessed.fetch_add(static_cast<uint32_t>(frames), std::memory_order_relaxed);
+    voiceTable.getClock().endBlock(frames);
 
     // The idle timer belongs to the GUI side; here it is only asked for. The next GUI-side
     // entry starts it.

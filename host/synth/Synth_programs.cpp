@@ -5,11 +5,12 @@
 // into the live sets under the instrument's render lock (the renderer only tries that lock
 // and skips its sub-block while a program is read).
 //
-// A chunk from outside is checked before it replaces anything: its blocks must follow each
-// other to its end and its first block must be one a row here reads. A chunk that fails
-// keeps the previous program. Within a good chunk a block no row knows ends the read with
-// a "format mismatch" message through the idle queue; rows read before it keep their new
-// values, the others their defaults.
+// A chunk from outside is checked before it replaces anything (Synth_chunk_check.cpp): its
+// blocks must tile it, the fields of every block a row reads must lie inside the block,
+// and its first block must be one a row here reads. A chunk that fails keeps the previous
+// program. Within a good chunk a block no row knows ends the read with a "format mismatch"
+// message through the idle queue; rows read before it keep their new values, the others
+// their defaults.
 
 #include <cstdlib>
 #include <cstring>
@@ -240,19 +241,6 @@ int32_t Synth::installProgramMemory(int32_t index, MemC_c** memory, int32_t kind
     return size;
 }
 
-namespace {
-// True when a row of the kind reads the block (or the product takes unknown blocks).
-bool rowReadsBlock(const PartRow_c* rows, int32_t rowCount, int32_t kind,
-                   const ParaBlockHeader_c& h) {
-    for (int32_t r = kFirstProgramRow; r < rowCount; ++r) {
-        if (rows[r].kind == kind && rows[r].typeCode == h.typeCode && rows[r].version == h.version) {
-            return true;
-        }
-    }
-    return false;
-}
-}  // namespace
-
 int32_t Synth::setProgramChunk(int32_t index, const void* data, int32_t size) {
     if (!data || size <= 0) {
         return -1;
@@ -260,16 +248,15 @@ int32_t Synth::setProgramChunk(int32_t index, const void* data, int32_t size) {
     if (!instruments || index < 0 || index >= instrumentCount || !instruments[index]) {
         return 0;
     }
-    // Outside input: a chunk whose blocks do not hold together, or whose first block no row
-    // reads (a chunk of another plug-in), changes nothing.
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    ParaBlockHeader_c first;
-    if (!chunkBlocksHoldTogether(bytes, size) || !readChunkBlock(bytes, size, 0, first)) {
-        return -1;
-    }
-    if (!rowReadsBlock(rowTable, rowCount, kRowKindInstrument, first) &&
-        !acceptsUnknownBlock(first.typeCode, first.version)) {
-        postFormatMismatch(first.typeCode, first.version);
+    // Outside input: a broken chunk, or one whose first block no row reads (a chunk of
+    // another plug-in), changes nothing.
+    ParaBlockHeader_c fault;
+    const ChunkCheck check =
+        checkProgramChunk(static_cast<const uint8_t*>(data), size, kRowKindInstrument, fault);
+    if (check != ChunkCheck::kGood) {
+        if (check == ChunkCheck::kForeign) {
+            postFormatMismatch(fault.typeCode, fault.version);
+        }
         return -1;
     }
     Instrument_c* ins = instruments[index];
@@ -288,11 +275,9 @@ int32_t Synth::setFxProgramChunk(int32_t index, const void* data, int32_t size) 
     if (!effects || index < 0 || index >= fxCount || !effects[index]) {
         return 0;
     }
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    ParaBlockHeader_c first;
-    if (!chunkBlocksHoldTogether(bytes, size) || !readChunkBlock(bytes, size, 0, first) ||
-        (!rowReadsBlock(rowTable, rowCount, kRowKindEffect, first) &&
-         !acceptsUnknownBlock(first.typeCode, first.version))) {
+    ParaBlockHeader_c fault;
+    if (checkProgramChunk(static_cast<const uint8_t*>(data), size, kRowKindEffect, fault) !=
+        ChunkCheck::kGood) {
         return -1;
     }
     return installProgramMemory(index, fxPrograms, kRowKindEffect, data, size);

@@ -33,12 +33,16 @@ constexpr int32_t kTuningReference = 4400;   // tenths of Hz
 int32_t clampMidi(int32_t v) { return v < 0 ? 0 : (v > 127 ? 127 : v); }
 }  // namespace
 
-std::string Synth::presetLoadErrorText(const PathName_c& path) {
+std::string Synth::presetErrorText(const char* lead, const PathName_c& path) {
     std::string shown = path.text();
     if (shown.size() > kLongestShownPath) {
         shown = shown.substr(0, kShownHead) + "..." + shown.substr(shown.size() - kShownTail);
     }
-    return std::string(kLoadErrorText) + shown;
+    return std::string(lead ? lead : "") + shown;
+}
+
+std::string Synth::presetLoadErrorText(const PathName_c& path) {
+    return presetErrorText(kLoadErrorText, path);
 }
 
 void Synth::onSettingChanged(int32_t set, Part_c* part, int32_t param) {

@@ -193,7 +193,7 @@ int32_t PolyNoteTable_c::pickVictim(int32_t ownerIndex, int32_t note, int32_t ch
     if (!entries) {
         return -1;
     }
-    const int32_t now = getTimeMs();
+    const int32_t now = clock.nowMs();
     for (int32_t pass = 1; pass <= 6; ++pass) {
         int32_t best = -1;
         int32_t bestAge = -1;
@@ -350,7 +350,7 @@ void PolyNoteTable_c::assignVoice(int32_t ownerIndex, Instrument_c* owner, int32
         owner->setChannelFlag(note.channel, false);
     }
     VoiceEntry_c& e = entries[i];
-    const int32_t now = getTimeMs();
+    const int32_t now = clock.nowMs();
     e.ownerIndex = ownerIndex;
     e.note = note.key;
     e.velocity = note.velocity;
@@ -374,7 +374,7 @@ void PolyNoteTable_c::releaseVoice(int32_t i, int32_t velocity) {
         return;
     }
     i = clampIndex(i);
-    entries[i].releaseTime = getTimeMs();
+    entries[i].releaseTime = clock.nowMs();
     entries[i].velocity = velocity;
     setVoiceState(i, kVoiceReleased, nullptr);
 }
@@ -417,7 +417,7 @@ int32_t PolyNoteTable_c::stealVoices(int32_t ownerIndex, int32_t count) {
     }
     int32_t last = -1;
     for (int32_t n = 0; n < count; ++n) {
-        const int32_t now = getTimeMs();
+        const int32_t now = clock.nowMs();
         int32_t best = -1;
         int32_t bestAge = -1;
         for (int32_t i = 0; i < capacity; ++i) {

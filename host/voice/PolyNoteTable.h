@@ -6,8 +6,10 @@
 // and lists an instrument's voices for rendering. It keeps the owner's voice counters in
 // the instrument object.
 //
-// Times are millisecond clock values; ages are compared as wrapping differences from now,
-// so stealing keeps working across the clock's wrap (about 24.8 days).
+// Times are milliseconds of the plug-in's sample clock (VoiceClock_c: processed frames at
+// the current rate, so an offline render stamps its notes the same in every run); ages
+// are compared as wrapping differences from now, so stealing keeps working across the
+// clock's wrap (about 24.8 days).
 //
 // Threads: the audio thread allocates, releases and lists. The table has no lock; other
 // threads reach it only through the audio queue or while the processing block is held off.
@@ -15,6 +17,7 @@
 #include <cstdint>
 
 #include "foundation/parts/Note.h"
+#include "host/voice/VoiceClock.h"
 
 class Instrument_c;
 
@@ -33,8 +36,8 @@ struct VoiceEntry_c {
     int32_t velocity = -1;            // note-on velocity, then the release velocity
     int32_t channel = 0;              // 0..15
     bool late = false;                // started more than 30 ms after the owner's earliest
-    int32_t startTime = -1;           // ms
-    int32_t releaseTime = -1;         // ms
+    int32_t startTime = -1;           // ms of the voice clock
+    int32_t releaseTime = -1;         // ms of the voice clock
 };
 
 class PolyNoteTable_c {
@@ -74,6 +77,9 @@ public:
     int32_t getInUse() const { return inUse; }
     int32_t getPlayingCount() const { return playing; }
     bool isReady() const { return ready; }
+    // The clock that stamps note-ons and note-offs; its owner moves it as it renders.
+    VoiceClock_c& getClock() { return clock; }
+    const VoiceClock_c& getClock() const { return clock; }
 
 private:
     int32_t clampIndex(int32_t i) const;
@@ -88,4 +94,5 @@ private:
     int32_t inUse = 0;
     int32_t playing = 0;
     bool ready = false;
+    VoiceClock_c clock;
 };

@@ -32,14 +32,22 @@ void CControl::draw(CDrawContext* context) {
     oldValue = value;
 }
 
+// The end of a gesture goes to the editor that heard its beginning, even when the control
+// has left the frame in between (the editor was closed from inside the gesture).
 void CControl::beginEdit() {
     editing = true;
     if (listener) listener->controlBeginEdit(this);
-    if (VSTGUIEditorInterface* e = getEditor()) e->beginEdit(tag);
+    if (VSTGUIEditorInterface* e = getEditor()) {
+        editEditor = e;
+        e->beginEdit(tag);
+    }
 }
 
 void CControl::endEdit() {
-    if (VSTGUIEditorInterface* e = getEditor()) e->endEdit(tag);
+    if (VSTGUIEditorInterface* e = editEditor) {
+        editEditor = nullptr;
+        e->endEdit(tag);
+    }
     if (listener) listener->controlEndEdit(this);
     editing = false;
 }

@@ -69,6 +69,7 @@ protected:
     float vmax = 1.f;
     float wheelInc = 0.1f;
     bool editing = false;
+    VSTGUIEditorInterface* editEditor = nullptr;  // heard beginEdit, waits for endEdit
     uint32_t lastClickTime = 0;
     CPoint lastClickPoint;
 };

@@ -80,32 +80,69 @@ void CFrame::onViewRemoved(CView* view) {
     clearMouseDownView(view);
 }
 
+// Each event holds a reference to the frame for its whole dispatch: a handler may run a
+// modal popup, dialog or message box during which the host closes the editor, and the
+// editor's release of the frame then takes effect when the event has returned.
+namespace {
+class FrameHold {
+public:
+    explicit FrameHold(CFrame* frame) : frame(frame) { frame->remember(); }
+    ~FrameHold() { frame->forget(); }
+    FrameHold(const FrameHold&) = delete;
+    FrameHold& operator=(const FrameHold&) = delete;
+
+private:
+    CFrame* frame;
+};
+}  // namespace
+
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const int32_t& buttons) {
+    FrameHold hold(this);
     lastMouse = where;
     lastButtons = buttons;
     return CViewContainer::onMouseDown(where, buttons);
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const int32_t& buttons) {
+    FrameHold hold(this);
     lastMouse = where;
     lastButtons = buttons;
     return CViewContainer::onMouseUp(where, buttons);
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, const int32_t& buttons) {
+    FrameHold hold(this);
     lastMouse = where;
     lastButtons = buttons;
     return CViewContainer::onMouseMoved(where, buttons);
 }
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const int32_t& buttons) {
+    FrameHold hold(this);
     lastMouse = where;
     lastButtons = buttons;
     return CViewContainer::onWheel(where, distance, buttons);
 }
 
-int32_t CFrame::onKeyDown(VstKeyCode& key) { return focusView ? focusView->onKeyDown(key) : -1; }
-int32_t CFrame::onKeyUp(VstKeyCode& key) { return focusView ? focusView->onKeyUp(key) : -1; }
+int32_t CFrame::onKeyDown(VstKeyCode& key) {
+    FrameHold hold(this);
+    CView* view = focusView;
+    if (!view) return -1;
+    view->remember();
+    const int32_t r = view->onKeyDown(key);
+    view->forget();
+    return r;
+}
+
+int32_t CFrame::onKeyUp(VstKeyCode& key) {
+    FrameHold hold(this);
+    CView* view = focusView;
+    if (!view) return -1;
+    view->remember();
+    const int32_t r = view->onKeyUp(key);
+    view->forget();
+    return r;
+}
 
 bool CFrame::isTypeOf(const char* name) const {
     static const char* const names[] = {"CFrame", "CViewContainer", "CView"};

@@ -49,6 +49,14 @@ public:
 
     CBitmap* getBackgroundWhenClick() const { return bgWhenClick; }
 
+    // The popup lays the entries out in columns of n (0: one column). A new column starts
+    // before every entry for which startsColumn answers true.
+    void setNbItemsPerColumn(int32_t n) { itemsPerColumn = n > 0 ? n : 0; }
+    int32_t getNbItemsPerColumn() const { return itemsPerColumn; }
+    bool startsColumn(int32_t index) const {
+        return itemsPerColumn > 0 && index > 0 && index % itemsPerColumn == 0;
+    }
+
     // Opens the popup at the control (modal) and reports a choice; answers 3.
     CMouseEventResult onMouseDown(CPoint& where, const int32_t& buttons) override;
     // Called by the popup when an entry of this menu (or a submenu) was chosen.
@@ -70,4 +78,5 @@ private:
     COptionMenu* lastMenu = nullptr;
     int32_t lastResult = -1;
     bool popupOpen = false;
+    int32_t itemsPerColumn = 0;
 };

@@ -3,7 +3,8 @@
 // window; mouse and wheel messages go to the frame in frame pixels, and the frame redraws
 // what became dirty right after each of them. Popup menus are system menus shown with
 // TrackPopupMenu; text entry is a system edit control over the field with a local message
-// loop that ends on Enter (accept), Escape or a click elsewhere (cancel).
+// loop that ends on Enter (accept), Escape or a click elsewhere (cancel). Losing the mouse
+// capture (WM_CAPTURECHANGED) ends a press as a button-up would.
 #include <windows.h>
 #include <windowsx.h>
 
@@ -72,12 +73,13 @@ public:
 
     PixelSurface& surface() override { return pixels; }
     void present(const CRect& r) override {
+        if (!window) return;
         RECT rc{r.left, r.top, r.right, r.bottom};
         InvalidateRect(window, &rc, FALSE);
         UpdateWindow(window);
     }
     bool resize(int32_t width, int32_t height) override {
-        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        if (window) SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
         makeSection(width, height);
         return ok();
     }
@@ -163,13 +165,14 @@ private:
     HMENU buildMenu(COptionMenu* menu, std::vector<MenuChoice>& ids) {
         HMENU handle = CreatePopupMenu();
         for (int32_t i = 0; i < menu->getNbEntries(); ++i) {
+            const UINT column = menu->startsColumn(i) ? MF_MENUBARBREAK : 0;  // long lists
             if (COptionMenu* sub = menu->getSubMenu(i)) {
-                AppendMenuW(handle, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(buildMenu(sub, ids)),
+                AppendMenuW(handle, MF_POPUP | MF_STRING | column, reinterpret_cast<UINT_PTR>(buildMenu(sub, ids)),
                             widen(menu->getEntry(i)).c_str());
             } else if (menu->isSeparator(i)) {
-                AppendMenuW(handle, MF_SEPARATOR, 0, nullptr);
+                AppendMenuW(handle, MF_SEPARATOR | column, 0, nullptr);
             } else {
-                UINT flags = MF_STRING;
+                UINT flags = MF_STRING | column;
                 if ((menu->getStyle() & kCheckStyle) && menu->isCheckEntry(i)) flags |= MF_CHECKED;
                 ids.push_back(MenuChoice{menu, i});
                 AppendMenuW(handle, flags, UINT_PTR(ids.size() - 1), widen(menu->getEntry(i)).c_str());
@@ -188,25 +191,41 @@ private:
         return self->handle(hwnd, msg, wParam, lParam);
     }
 
+    // Input messages hold the frame for the whole message: a handler may close the editor
+    // (the host's effEditClose inside a popup or dialog), and the frame, this backend and
+    // its window then go away only at the last release, after which nothing here is used.
     LRESULT handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+        case WM_MOUSEWHEEL:
+        case WM_CAPTURECHANGED: {
+            CFrame* held = frame;
+            held->remember();
+            const LRESULT r = handleInput(hwnd, msg, wParam, lParam);
+            held->forget();  // may delete the frame and this backend
+            return r;
+        }
+        case WM_NCDESTROY:
+            // The host destroyed its window (and ours with it) before closing the editor.
+            window = nullptr;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        default:
+            return handleOther(hwnd, msg, wParam, lParam);
+        }
+    }
+
+    LRESULT handleInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         CPoint where(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (section) {
-                HDC mem = CreateCompatibleDC(dc);
-                HGDIOBJ old = SelectObject(mem, section);
-                const RECT& r = ps.rcPaint;
-                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, r.left, r.top, SRCCOPY);
-                SelectObject(mem, old);
-                DeleteDC(mem);
-            }
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_ERASEBKGND:
-            return 1;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
@@ -238,6 +257,39 @@ private:
             frame->idle();
             return 0;
         }
+        case WM_CAPTURECHANGED:
+            // Another window took the mouse (a host dialog, a task switch): the button-up
+            // will not come here, so the press ends now and its repeat timers stop.
+            if (reinterpret_cast<HWND>(lParam) != hwnd) {
+                CPoint last = frame->getCurrentMouseLocation();
+                frame->onMouseUp(last, 0);
+                frame->idle();
+            }
+            return 0;
+        default:
+            break;
+        }
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+
+    LRESULT handleOther(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (section) {
+                HDC mem = CreateCompatibleDC(dc);
+                HGDIOBJ old = SelectObject(mem, section);
+                const RECT& r = ps.rcPaint;
+                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, r.left, r.top, SRCCOPY);
+                SelectObject(mem, old);
+                DeleteDC(mem);
+            }
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
         default:
             break;
         }

@@ -75,10 +75,11 @@ public:
         runProcessing(e, inputs, outputs, frames, &AudioEffect::processDoubleReplacing);
     }
 
-    // Audio or GUI thread.
+    // Audio or GUI thread. Every index that is not negative is passed on, also those at or
+    // beyond numParams: the plug-in's own table decides what they address.
     static void VSTCALL setParameter(AEffect* e, int32_t index, float value) {
         AudioEffect* self = AudioEffect::fromAeffect(e);
-        if (self == nullptr || index < 0 || index >= e->numParams || std::isnan(value)) {
+        if (self == nullptr || index < 0 || std::isnan(value)) {
             return;
         }
         value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
@@ -91,7 +92,7 @@ public:
     // Audio or GUI thread.
     static float VSTCALL getParameter(AEffect* e, int32_t index) {
         AudioEffect* self = AudioEffect::fromAeffect(e);
-        if (self == nullptr || index < 0 || index >= e->numParams) {
+        if (self == nullptr || index < 0) {
             return 0.0f;
         }
         try {
@@ -209,7 +210,7 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case effGetParamLabel:
     case effGetParamDisplay:
     case effGetParamName:
-        if (ptr == nullptr || index < 0 || index >= effectRecord.numParams) {
+        if (ptr == nullptr || index < 0) {
             return 0;
         }
         std::memset(text, 0, sizeof(text));
@@ -224,9 +225,9 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
         vst2::copyText(static_cast<char*>(ptr), text, vst2::kMaxParamStrLen);
         return 0;
     case effSetSampleRate:
-        if (std::isfinite(opt) && opt > 0.0f) {
-            setSampleRate(opt);
-        }
+        // Passed on as it comes: a rate that is no use must make the plug-in unready rather
+        // than leave it running at the old rate.
+        setSampleRate(opt);
         return 0;
     case effSetBlockSize:
         if (value > 0 && value <= kMaxBlockSize) {

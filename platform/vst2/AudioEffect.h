@@ -9,8 +9,11 @@
 // - texts for the host are written by the derived class into a zeroed scratch buffer and
 //   copied out cut to the host's buffer size (see VstAbi.h), terminator included;
 // - effOpen twice opens once; effClose without effOpen still closes and deletes the object;
-// - sample rates that are not finite and positive, and block sizes outside 1..kMaxBlockSize,
-//   are not passed on; processing with no frames or no output array is skipped.
+// - parameter indexes and texts are refused only when negative (and values when NaN): what
+//   an index at or beyond numParams addresses is the derived class's to decide;
+// - block sizes outside 1..kMaxBlockSize are not passed on; every sample rate is (the
+//   derived class treats a rate that is not finite and positive as no rate); processing
+//   with no frames or no output array is skipped.
 //
 // Threads: the host calls the dispatcher from its GUI (main) thread, except effProcessEvents,
 // effStartProcess / effStopProcess, which come from the audio thread, and effSetParameter /
@@ -51,7 +54,12 @@ public:
     virtual void close() {}
     virtual void suspend() {}
     virtual void resume() {}
-    virtual void setSampleRate(float rate) { baseSampleRate = rate; }    // Hz, finite, > 0
+    // Hz, as the host sends it (possibly 0, negative or not finite).
+    virtual void setSampleRate(float rate) {
+        if (rate > 0.0f && rate < 1e30f) {
+            baseSampleRate = rate;
+        }
+    }
     virtual void setBlockSize(int32_t frames) { baseBlockSize = frames; }  // 1..kMaxBlockSize
 
     // Audio thread. outputs is never null, frames > 0; inputs may be null.

@@ -46,19 +46,20 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     char text[kTextScratchSize];
     switch (opcode) {
     case effProcessEvents: {
+        // No list or a negative count: nothing to take, and the answer is the same 1.
         auto* events = static_cast<VstEvents*>(ptr);
         if (events == nullptr || events->numEvents < 0) {
-            return 0;
+            return 1;
         }
         return processEvents(events);
     }
     case effCanBeAutomated:
-        if (index < 0 || index >= effectRecord.numParams) {
+        if (index < 0) {
             return 0;
         }
         return canParameterBeAutomated(index) ? 1 : 0;
     case effString2Parameter:
-        if (ptr == nullptr || index < 0 || index >= effectRecord.numParams) {
+        if (ptr == nullptr || index < 0) {
             return 0;
         }
         vst2::copyText(text, static_cast<const char*>(ptr), sizeof(text));
@@ -225,4 +226,8 @@ bool AudioEffectX::isOutputConnected(int32_t output) {
 
 void AudioEffectX::wantEvents(int32_t filter) {
     callHost(audioMasterWantMidi, 0, filter);
+}
+
+bool AudioEffectX::needIdle() {
+    return callHost(audioMasterNeedIdle) != 0;
 }

@@ -80,6 +80,9 @@ public:
     virtual bool isOutputConnected(int32_t output);
     // Old 1.0 request for MIDI; hosts of this family still look at it.
     virtual void wantEvents(int32_t filter = 1);
+    // Asks the host for effIdle calls (audioMasterNeedIdle: deprecated in 2.4, still
+    // answered by hosts of the 2.x family). true when the host accepted.
+    virtual bool needIdle();
 
     // --- effect record -----------------------------------------------------------------
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }

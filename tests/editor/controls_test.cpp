@@ -221,3 +221,44 @@ TEST_F(PanelTest, ModDepthDragAcceleratesFromThePress) {
     frame()->onMouseUp(below, 0);
     EXPECT_NEAR(hostReads(43), 0.5f - 10.0f / 3000.0f, 0.003f);
 }
+
+// The bank menu: "Bank" runs 0..207, the indexes of the menu, so every entry selects its own bank, the
+// last ones included, and a larger stored index (older writers allowed 208) reads as the
+// last entry.
+TEST_F(PanelTest, BankMenuEntriesSelectTheirOwnBank) {
+    ASSERT_TRUE(openEditor());
+    FolderList_c* list = plugin->getPresetFolders().bankList(0);
+    ASSERT_NE(list, nullptr);
+    auto* menu = static_cast<CMenuFileList*>(editor->getSlot(72).secondary);
+    ASSERT_NE(menu, nullptr);
+    for (const int32_t entry : {0, 1, 103, 186, 187, 200, 206, 207}) {
+        list->rescan(false);
+        for (int32_t i = 0; i < 208; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Bank %03d", static_cast<int>(i));
+            list->addEntry(PathName_c(name));
+        }
+        menu->refill(0);
+        ASSERT_EQ(menu->getNbEntries(), 208);
+        setOffscreenMenuScript([entry](COptionMenu* m, MenuChoice& choice) {
+            choice.menu = m;
+            choice.index = entry;
+            return true;
+        });
+        click(298 + 20, 231 + 5);
+        setOffscreenMenuScript(nullptr);
+        EXPECT_EQ(plugin->getHostParamValue(72), entry) << entry;
+    }
+    // The popup shows the 208 entries in columns of 26.
+    EXPECT_EQ(menu->getNbItemsPerColumn(), 26);
+    int32_t columns = 1;
+    for (int32_t i = 0; i < menu->getNbEntries(); ++i) {
+        columns += menu->startsColumn(i) ? 1 : 0;
+    }
+    EXPECT_EQ(columns, 8);
+    EXPECT_TRUE(menu->startsColumn(26));
+    EXPECT_FALSE(menu->startsColumn(25));
+    EXPECT_EQ(plugin->getHostParamMax(72), 207);
+    plugin->setHostParamInt(72, 208);
+    EXPECT_EQ(plugin->getHostParamValue(72), 207);
+}

@@ -18,10 +18,22 @@
 
 struct PanelHost {
     static const char* product;  // the host's product string
-    static intptr_t VSTCALL callback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+    // Edit gestures the plug-in announced, by parameter index (GUI thread).
+    static int begins[128];
+    static int ends[128];
+    static void clearGestures() {
+        for (int i = 0; i < 128; ++i) begins[i] = ends[i] = 0;
+    }
+    static intptr_t VSTCALL callback(AEffect*, int32_t opcode, int32_t index, intptr_t, void* ptr, float) {
         switch (opcode) {
         case audioMasterVersion:
             return 2400;
+        case audioMasterBeginEdit:
+            if (index >= 0 && index < 128) ++begins[index];
+            return 1;
+        case audioMasterEndEdit:
+            if (index >= 0 && index < 128) ++ends[index];
+            return 1;
         case audioMasterGetProductString:
             if (ptr && product) {
                 std::strcpy(static_cast<char*>(ptr), product);
@@ -35,11 +47,14 @@ struct PanelHost {
 };
 
 inline const char* PanelHost::product = nullptr;
+inline int PanelHost::begins[128] = {};
+inline int PanelHost::ends[128] = {};
 
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PanelHost::product = hostProduct();
+        PanelHost::clearGestures();
         CVSTGUITimer::useManualClock(true);
         installTarvoEditorFactory();
         effect = tarvoPluginMain(&PanelHost::callback);

@@ -303,6 +303,41 @@ TEST(BusViewTest, SubBlocksLandAtTheirOffsetsAndNarrowWritesStayInside)
     EXPECT_EQ(view.getBlockOffset(), 0);
 }
 
+// A host block longer than the view's capacity: the view's channels are as long as the
+// block it is told of, so pieces land at offsets past the capacity, and never past the block.
+TEST(BusViewTest, ViewFollowsTheHostBlockPastItsCapacity)
+{
+    constexpr int kCapacity = 32;
+    constexpr int kHost = 200;
+    std::vector<float> left(kHost + 1, 0.0f);
+    std::vector<float> right(kHost + 1, 0.0f);
+    left[kHost] = right[kHost] = 7.0f;
+    InBuffer2_c view;
+    view.initView("OutBuf", kCapacity, 2, gQuiet.v.data());
+    float* chans[2] = {left.data(), right.data()};
+    view.setChannelPointers(chans);
+    view.setViewFrames(kHost);
+    auto a = constant(kCapacity, 0.25f);
+    for (int at = 0; at < kHost; at += kCapacity) {
+        const int n = kHost - at < kCapacity ? kHost - at : kCapacity;
+        view.beginBlock(n);
+        view.advance(at);
+        EXPECT_EQ(view.getBlockOffset(), at);
+        EXPECT_EQ(view.getRoomFrames(), kHost - at);
+        view.writeStereo(a.data(), a.data(), kCapacity); // cut to the room left
+        view.rewind();
+    }
+    for (int i = 0; i < kHost; ++i)
+        ASSERT_FLOAT_EQ(left[static_cast<size_t>(i)], 0.25f) << i;
+    EXPECT_FLOAT_EQ(left[kHost], 7.0f);
+    EXPECT_FLOAT_EQ(right[kHost], 7.0f);
+    // A shorter block takes the offset back within it.
+    view.advance(kHost);
+    view.setViewFrames(64);
+    EXPECT_EQ(view.getBlockOffset(), 64);
+    EXPECT_EQ(view.getRoomFrames(), 0);
+}
+
 TEST(BusViewTest, MixIntoViewAddsToStereoContent)
 {
     std::vector<float> left(64, 0.0f);

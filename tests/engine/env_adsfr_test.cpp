@@ -1,5 +1,6 @@
 // The envelope module: stage levels and lengths over time, as the voice drives it.
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -100,27 +101,42 @@ TEST_F(EnvFixture, LevelsThroughAttackDecayHoldAndRelease)
 
 TEST_F(EnvFixture, FadeDirections)
 {
+    // Under "Sync" the direction and the length come from "FSync" and "F Time" is not read.
     struct Case {
+        bool sync;
         int32_t fTime;   // stored, 2 decimals
+        int32_t fSync;   // stored, 2 decimals (sixteenths)
         int32_t sLevel;  // stored, 3 decimals
         float level;     // level 0.02 s into the fade
         bool endsHeld;   // ends with the key held
     };
     const Case cases[] = {
-        {1000, 500, 1.0f, false},  // +10.00: to full level in 0.01 s, then held
-        {-1000, 500, 0.0f, true},  // -10.00: to silence in 0.01 s, ends
-        {0, 0, 0.0f, true},        // sustain 0 and hold: ends at the start of the fade
-        {0, 300, 0.3f, false},     // hold the sustain level
+        {false, 1000, 0, 500, 1.0f, false},  // +10.00: to full level in 0.01 s, then held
+        {false, -1000, 0, 500, 0.0f, true},  // -10.00: to silence in 0.01 s, ends
+        {false, 0, 0, 0, 0.0f, true},        // sustain 0 and hold: ends at the start of the fade
+        {false, 0, 0, 300, 0.3f, false},     // hold the sustain level
+        {true, 0, 4, 0, 1.0f, false},        // from silence up to full level in 0.01 s
+        {true, 0, 4, 500, 1.0f, false},
+        {true, 1000, -4, 500, 0.0f, true},   // down to silence in 0.01 s, ends
+        {true, 1000, 0, 0, 0.0f, true},      // sustain 0 and hold: ends at once
+        {true, -1000, 0, 300, 0.3f, false},  // holds the sustain level
     };
     for (const Case& c : cases) {
+        setValue(EnvADSFR_c::kSync, c.sync ? 1 : 0);
+        // Attack and decay of 5 steps each; under sync of one step each ("ASync" 0).
         setValue(EnvADSFR_c::kATime, 1);
         setValue(EnvADSFR_c::kDTime, 1);
+        setValue(EnvADSFR_c::kASync, 0);
+        setValue(EnvADSFR_c::kDSync, 0);
         setValue(EnvADSFR_c::kFTime, c.fTime);
+        setValue(EnvADSFR_c::kFSync, c.fSync);
         setValue(EnvADSFR_c::kSLevel, c.sLevel);
         noteOn();
-        run(5 + 5 + 110); // attack and decay of 5 steps each, then 0.02 s
-        EXPECT_NEAR(seg.value, c.level, 1e-4) << c.fTime;
-        EXPECT_EQ(env.isFinished(), c.endsHeld) << c.fTime;
+        run((c.sync ? 1 + 1 : 5 + 5) + 110); // then 0.02 s of fade
+        const std::string name = std::string(c.sync ? "sync, FSync " + std::to_string(c.fSync) : "F Time ") +
+                                 (c.sync ? "" : std::to_string(c.fTime)) + ", S Level " + std::to_string(c.sLevel);
+        EXPECT_NEAR(seg.value, c.level, 1e-4) << name;
+        EXPECT_EQ(env.isFinished(), c.endsHeld) << name;
     }
 }
 

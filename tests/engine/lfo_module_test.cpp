@@ -6,6 +6,7 @@
 #include "engine/modules/base/ModSegment.h"
 #include "engine/modules/lfo/LFO.h"
 #include "engine/modules/lfo/LfoRate.h"
+#include "foundation/runtime/Random.h"
 #include "host/synth/AudioGlobals.h"
 
 namespace {
@@ -156,6 +157,32 @@ TEST(LfoModule, NoiseAndSampleHoldTiming)
     h.noteOn();
     EXPECT_EQ(h.seg.increment, 0.0f);
     EXPECT_EQ(h.seg.steps, 689);
+}
+
+// The random table and the Noise and Sam&Ho start positions come from the program's own
+// generator, so a seed gives the same LFO on every build.
+TEST(LfoModule, RandomTableAndStartPositionsFollowTheProgramsGenerator)
+{
+    seedRandom(2027);
+    LfoHarness<LFOSimp_c> h;
+    seedRandom(2027);
+    for (int32_t i = 0; i < LfoWave_c::kRandomSize; ++i)
+        ASSERT_EQ(h.lfo.getWave().randomByte(i), random15() & 0xff) << "entry " << i;
+
+    h.value(LFOSimp_c::kFrequency, 100);
+    for (int32_t waveform : {kLfoNoise, kLfoSampleHold}) {
+        for (uint32_t seed : {1u, 77u, 4000000000u}) {
+            seedRandom(seed);
+            const int32_t start = random15() % 256;
+            // The first segment heads for the entry after the start position.
+            const float target = h.lfo.getWave().randomLevel((start + 1) % 256);
+            h.value(LFOSimp_c::kWaveform, waveform);
+            seedRandom(seed);
+            h.noteOn();
+            const float end = h.seg.value + h.seg.increment * static_cast<float>(h.seg.steps);
+            EXPECT_NEAR(end, target, 1e-5) << "waveform " << waveform << " seed " << seed;
+        }
+    }
 }
 
 TEST(LfoModule, VoiceLfoDelayAttackDecay)

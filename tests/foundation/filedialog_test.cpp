@@ -3,6 +3,7 @@
 
 #include "foundation/dialogs/FileDialog.h"
 #include "foundation/dialogs/MessageBox.h"
+#include "foundation/files/FileSys.h"
 #include "foundation/files_testfolder.h"
 #include "foundation/registry/Registry.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -161,6 +163,47 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirst)
     EXPECT_EQ(d->run().text(), folder.path("new.MOD").text());
     takeRecordedMessageBoxes();
     EXPECT_TRUE(takeRecordedMessageBoxes().empty());
+}
+
+// A pick in a drive root remembers the root, not the drive-relative "C:"; a remembered
+// "C:" of older versions opens at the root. The process's current folder stays.
+TEST_F(FileDialogTest, APickInADriveRootRemembersTheRoot)
+{
+    const PathName_c before = FileSys_c::getCurrentFolder();
+    {
+        auto d = make(FileDialog_c::kModeOpen);
+        pushFileDialogAnswer("C:\\x.MOD");
+        EXPECT_EQ(d->run().text(), "C:\\x.MOD");
+        EXPECT_EQ(stored(), "C:\\");
+        EXPECT_EQ(d->getLastFolder().text(), "C:\\");
+        regSetString(kName, "D:");
+        pushFileDialogAnswer("");
+        d->run();
+        EXPECT_EQ(d->getLastFolder().text(), "D:\\");
+    }
+    const struct {
+        const char* chosen;
+        int32_t mode;
+        const char* folder;
+    } cases[] = {
+        {"C:\\x.MOD", FileDialog_c::kModeSave, "C:\\"},
+        {"C:\\Banks\\x.MOD", FileDialog_c::kModeOpen, "C:\\Banks"},
+        {"C:\\", FileDialog_c::kModeFolder, "C:\\"},
+        {"D:\\Banks\\New", FileDialog_c::kModeFolder, "D:\\Banks\\New"},
+        {"\\\\server\\share\\x.MOD", FileDialog_c::kModeOpen, "\\\\server\\share"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dialogFolderOfPick(PathName_c(c.chosen), c.mode).text(), c.folder) << c.chosen;
+    EXPECT_EQ(FileSys_c::getCurrentFolder().text(), before.text());
+}
+
+TEST_F(FileDialogTest, DefaultExtensionIsBare)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"*.MOD", "MOD"}, {"*.fxp", "fxp"}, {"fxp", "fxp"}, {"*.*", ""}, {"*", ""},
+        {"*.fx?", ""},    {"", ""},         {"a.b.TUN", "TUN"}};
+    for (const auto& [pattern, ext] : cases)
+        EXPECT_EQ(dialogDefaultExtension(pattern), ext) << pattern;
 }
 
 TEST_F(FileDialogTest, NamesAndDialogsThatNeverRan)

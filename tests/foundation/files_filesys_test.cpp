@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -380,7 +387,71 @@ TEST(FileSysSearch, FindFirstFile)
     EXPECT_EQ(out, joinPath(folder.path(), PathName_c("0.fxb")));
 }
 
+// ---- replacing a file --------------------------------------------------------------
+
+TEST(FileSysReplace, NewFilesAndReplacedFilesAreWhole)
+{
+    TestFolder folder;
+    const std::string first = "first content";
+    const std::string second(100000, 'z');
+    ASSERT_TRUE(FileSys_c::replaceFile(folder.path("a.fxp"), first.data(), first.size()));
+    ASSERT_TRUE(FileSys_c::replaceFile(folder.path("a.fxp"), second.data(), second.size()));
+    std::ifstream in(folder.native() / "a.fxp", std::ios::binary);
+    const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(back, second);
+    ASSERT_TRUE(FileSys_c::replaceFile(folder.path("empty.fxp"), nullptr, 0));
+    EXPECT_EQ(std::filesystem::file_size(folder.native() / "empty.fxp"), 0u);
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(folder.native()))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"a.fxp", "empty.fxp"}));
+}
+
+TEST(FileSysReplace, TargetsThatAreNoFileAreRefused)
+{
+    TestFolder folder;
+    folder.makeFolder("sub");
+    const std::string bytes = "x";
+    EXPECT_FALSE(FileSys_c::replaceFile(PathName_c(), bytes.data(), 1));
+    EXPECT_FALSE(FileSys_c::replaceFile(folder.path("a.fxp"), nullptr, 1));
+    EXPECT_FALSE(FileSys_c::replaceFile(folder.path("sub"), bytes.data(), 1));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.native() / "sub"));
+    EXPECT_FALSE(FileSys_c::replaceFile(folder.path("missing\\a.fxp"), bytes.data(), 1));
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(folder.native()))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"sub"}));
+}
+
 #ifndef _WIN32
+// Reading opens only regular files, checked on the opened handle: a FIFO is refused at once
+// (its open does not wait for a writer), and so are devices and folders, also through a
+// link with an innocent name.
+TEST(FileSysPosix, ReadingOpensOnlyRegularFiles)
+{
+    TestFolder folder;
+    folder.writeFile("plain.fxp", "plain\n");
+    ASSERT_EQ(mkfifo((folder.native() / "fifo.fxp").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.native() / "zero.fxp");
+    std::filesystem::create_symlink(folder.native() / "fifo.fxp", folder.native() / "link.fxp");
+    FileSys_c fs;
+    for (const char* name : {"fifo.fxp", "zero.fxp", "link.fxp"}) {
+        for (bool binary : {true, false}) {
+            EXPECT_FALSE(fs.open(folder.path(name), true, binary)) << name;
+            EXPECT_FALSE(fs.isOpen());
+        }
+    }
+    ASSERT_TRUE(fs.open(folder.path("plain.fxp"), true, false));
+    char line[16];
+    EXPECT_EQ(fs.readLine(line, sizeof line), 5);  // blocking reads again once open
+    fs.close();
+    // A FIFO or a device where the file should be is not replaced either.
+    EXPECT_FALSE(FileSys_c::replaceFile(folder.path("fifo.fxp"), "x", 1));
+    EXPECT_FALSE(FileSys_c::replaceFile(folder.path("zero.fxp"), "x", 1));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.native() / "fifo.fxp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.native() / "zero.fxp"));
+}
+
 TEST(FileSysPosix, DriveLettersMapToTheDriveRoot)
 {
     TestFolder folder;

@@ -140,6 +140,26 @@ TEST(ParameterDisplay, TextKindShowsPathParts)
     EXPECT_EQ(x.p.getDisplayText(), "");
 }
 
+// A text that holds no path shows as it stands: the path cleaning is only for texts with
+// the file-name or no-extension flag.
+TEST(ParameterDisplay, PlainTextShowsUnchanged)
+{
+    const char* texts[] = {"Lead/Pad: what?", "a*b|c\"d", ":name ", " C:x:y ", "x.y/z"};
+    for (const char* t : texts) {
+        Para x;
+        x.p.defineText("Name", false, false, t);
+        EXPECT_EQ(x.p.getDisplayText(), t);
+        EXPECT_EQ(x.p.getText(), t);
+    }
+    Para x;
+    x.p.defineText("File", true, false, "Lead/Pad: what?");
+    EXPECT_EQ(x.p.getDisplayText(), "Pad what_");
+    x.def.flags.unset(kParaFlagFileName);
+    x.def.flags.set(kParaFlagNoExtension);
+    x.p.setText("Lead/Pad.fxp");
+    EXPECT_EQ(x.p.getDisplayText(), "Lead\\Pad");
+}
+
 TEST(ParameterValues, LevelGain)
 {
     Para x;
@@ -191,6 +211,35 @@ TEST(ParameterValues, CurveMapping)
     const float back = std::log(std::exp(4.0f) * m - m + 1.0f) / 4.0f;
     EXPECT_FLOAT_EQ(x.p.getNormalised(), back);
     EXPECT_NE(x.p.getNormalised(), 0.5f);
+}
+
+// A stored value outside the range (storeValue does not clamp) of a curved parameter gives
+// a position clamped into 0..1, never NaN; a linear parameter keeps its position outside.
+TEST(ParameterValues, CurvedPositionOfAValueOutsideTheRange)
+{
+    struct Case {
+        float curve;
+        int32_t value;
+        float expected;  // linear cases: the fraction itself, outside 0..1
+    };
+    const Case cases[] = {
+        {4.0f, -5000, 0.0f}, {4.0f, 0, 0.0f},      {4.0f, 99999, 1.0f},  {-3.0f, -5000, 0.0f},
+        {-3.0f, 99999, 1.0f}, {60.0f, 99999, 1.0f}, {60.0f, -1, 0.0f},    {100.0f, 3200, 1.0f},
+        {0.0f, -1598, -1599.0f / 3199.0f},  {0.0f, 6399, 6398.0f / 3199.0f},
+    };
+    for (const Case& c : cases) {
+        Para x;
+        x.p.defineNumeric("T", "ms", c.curve, 1, 3200, 0, 1);
+        x.p.storeValue(c.value);
+        const float n = x.p.getNormalised();
+        EXPECT_FALSE(std::isnan(n)) << c.curve << " " << c.value;
+        EXPECT_NEAR(n, c.expected, 1e-6) << c.curve << " " << c.value;
+        EXPECT_EQ(x.p.getValue(), c.value);
+    }
+    Para x;
+    x.p.defineNumeric("T", "", std::nanf(""), 10, 20, 0, 15);
+    x.p.storeValue(25);
+    EXPECT_FALSE(std::isnan(x.p.getNormalised()));
 }
 
 TEST(ParameterValues, NaNCurveNeverGivesGarbageValues)

@@ -171,6 +171,38 @@ TEST_F(PumpedTimers, StopFromAnotherThreadWaitsForTheCallbackInProgress) {
     EXPECT_EQ(shared.calls, callsAtStop);
 }
 
+// The timer thread fires timers whatever thread started them, off that thread, and never
+// after stop() returns; a second run starts a new thread after the first was joined.
+TEST(TimerThread, FiresOffTheStartingThreadUntilStopped) {
+    setTimerThreadEnabled(true);
+    struct Shared {
+        std::atomic<int> calls{0};
+        std::atomic<bool> onStarter{false};
+        std::thread::id starter = std::this_thread::get_id();
+        static void callback(void* user, uint32_t, uintptr_t, uint32_t) {
+            auto* s = static_cast<Shared*>(user);
+            if (std::this_thread::get_id() == s->starter)
+                s->onStarter = true;
+            s->calls.fetch_add(1);
+        }
+    };
+    for (int run = 0; run < 2; ++run) {
+        Shared shared;
+        Timer_c t;
+        ASSERT_TRUE(t.start(&Shared::callback, 5, &shared));
+        const int32_t begin = getTimeMs();
+        while (shared.calls.load() < 3 && clockDiffMs(getTimeMs(), begin) < 5000)
+            sleepMs(1);
+        t.stop();
+        const int atStop = shared.calls.load();
+        EXPECT_GE(atStop, 3) << run;
+        EXPECT_FALSE(shared.onStarter.load());
+        sleepMs(30);
+        EXPECT_EQ(shared.calls.load(), atStop) << run;
+    }
+    setTimerThreadEnabled(false);
+}
+
 #else
 
 // The real system timer, dispatched from this thread's message queue.

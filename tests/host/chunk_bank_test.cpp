@@ -1,6 +1,7 @@
 // The bank form of the host chunk: record order and sizes, save-load-save identity between
-// instances, the closing steps after an unknown record, older records, indexes out of
-// range, broken chunks, calls before open and the lifetime of the pointer given out.
+// instances, chunks refused whole (unknown records, damage at any depth, chunks cut short)
+// and a program of another version read partly, older records, indexes out of range, calls
+// before open and the lifetime of the pointer given out.
 
 #include <random>
 
@@ -12,6 +13,33 @@ namespace {
 using namespace ct;
 
 constexpr int32_t kProg = makeTypeCode('P', 'R', 'O', 'G');
+
+// Where the field of parameter `param` starts in the block at `at` (text forms, float
+// arrays and strings of the count form are stepped over by their length words).
+size_t fieldOffset(const ParaSet_c& set, const std::vector<uint8_t>& b, size_t at, int32_t param)
+{
+    size_t cursor = at + 12;
+    for (int32_t p = 0; p < param; ++p) {
+        const int32_t w = word(b, cursor);
+        switch (set.getRow(0)[p].getKind()) {
+        case kParaEnum:
+        case kParaText:
+            cursor += 4 + static_cast<size_t>(w);
+            break;
+        case kParaFloatArray:
+            cursor += 4 + 4 * static_cast<size_t>(w);
+            break;
+        case kParaStdString:
+            cursor += 4 + 4 * static_cast<size_t>(w - 1000000);
+            break;
+        case kParaNoValue:
+            break;
+        default:
+            cursor += 4;
+        }
+    }
+    return cursor;
+}
 
 class BankChunk : public ChunkTest {};
 
@@ -86,12 +114,15 @@ TEST_F(BankChunk, SaveLoadSaveBetweenInstances)
     EXPECT_EQ(bytesDiffer(u->chunk(false), saved), "");
 }
 
-// An unknown record after the others: the box, the part read so far, the size returned,
-// and the closing steps all the same, so no stale solo count mutes the instrument.
-TEST_F(BankChunk, UnknownRecordStillRunsTheClosingSteps)
+// An unknown record anywhere: the box names it, and the chunk is refused before anything
+// was reset, so the previous bank (its solo count and edited instrument included) stays.
+// The reader itself still runs its closing steps after such a record, so no stale solo
+// count outlives a bank read part way.
+TEST_F(BankChunk, UnknownRecordIsRefusedWhole)
 {
     auto s = make();
     s->getSynGloIns().setValue(0, SynGloIns_c::kRowSolo, 1);
+    s->tone.setValue(0, TonePart::kPitch, 4);
     s->selectInstrument(1);
     const std::vector<uint8_t> solo = s->chunk(false);
     auto t = make();
@@ -101,17 +132,147 @@ TEST_F(BankChunk, UnknownRecordStillRunsTheClosingSteps)
 
     auto fresh = make();
     fresh->tone.setValue(0, TonePart::kPitch, 9);
+    const std::vector<uint8_t> plain = fresh->chunk(false);
     const std::vector<uint8_t> bank =
-        fresh->chunk(false) + block(makeTypeCode('Z', 'Z', 'Z', 'Z'), 3) + block(kProg, 0);
+        plain + block(makeTypeCode('Z', 'Z', 'Z', 'Z'), 3) + block(kProg, 0);
     clearMessageBoxRecords();
-    EXPECT_EQ(t->load(bank, false), static_cast<int32_t>(bank.size()));
+    EXPECT_EQ(t->load(bank, false), 0);
     const auto boxes = takeRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Bank Load Error");
     EXPECT_EQ(boxes[0].text, "format mismatch ZZZZ Order 3 Size 12");
-    EXPECT_EQ(t->tone.getValue(0, TonePart::kPitch), 9);
+    EXPECT_EQ(t->tone.getValue(0, TonePart::kPitch), 4);
+    EXPECT_EQ(t->getSoloCount(), 1);
+    EXPECT_EQ(t->current(), 1);
+    EXPECT_EQ(bytesDiffer(t->chunk(false), solo), "");
+
+    std::vector<uint8_t> direct = plain + block(makeTypeCode('Z', 'Z', 'Z', 'Z'), 3);
+    clearMessageBoxRecords();
+    EXPECT_EQ(t->readBankChunk(direct.data(), static_cast<int32_t>(direct.size()), 0, 0, false),
+              static_cast<int32_t>(direct.size()));
+    EXPECT_EQ(takeRecordedMessageBoxes().size(), 1u);
     EXPECT_EQ(t->getSoloCount(), 0);
     EXPECT_EQ(t->current(), 0);
+}
+
+// Damage that the record walk alone does not see: a record code or index changed, a block
+// inside a program whose size word is wrong, a field running past its block, a chunk cut
+// at a record boundary. Each is refused with the bank error and keeps the previous state.
+TEST_F(BankChunk, DamageAtAnyDepthIsRefused)
+{
+    auto s = make();
+    edit(*s);
+    const std::vector<uint8_t> good = s->chunk(false);
+    const std::vector<Record> r = records(good);
+    ASSERT_EQ(r.size(), 7u);
+    const Record& prog0 = r[5];
+    const Record& prog1 = r[6];
+    ASSERT_EQ(prog0.code, kProg);
+    // The blocks of instrument 0's program: tone, voices, tone2.
+    const std::vector<uint8_t> body0(good.begin() + static_cast<long>(prog0.offset + 12),
+                                     good.begin() + static_cast<long>(prog0.offset + prog0.size));
+    const std::vector<Record> inner = records(body0);
+    ASSERT_EQ(inner.size(), 3u);
+    const size_t firstInner = prog0.offset + 12;
+    // The tone block's text field ("Name") is its third field: numeric, enumeration, text.
+    const size_t enumLength = firstInner + 16;
+    const size_t textLength = enumLength + 4 + static_cast<size_t>(word(good, enumLength));
+    ASSERT_EQ(word(good, textLength), 12);  // "Lead one" and its NUL, padded
+
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::string box;  // "" when only the caption is checked
+    };
+    std::vector<Case> cases;
+    auto with = [&](const std::string& name, size_t at, int32_t value, const std::string& box = "") {
+        std::vector<uint8_t> b = good;
+        putWord(b, at, value);
+        cases.push_back({name, b, box});
+    };
+    for (int bit : {0, 9, 17, 30, 31}) {
+        with("PROG code bit " + std::to_string(bit), prog0.offset, kProg ^ (1 << bit));
+        with("PROG index bit " + std::to_string(bit), prog1.offset + 8, 1 ^ (1 << bit),
+             bit == 31 ? "" : "format mismatch PROG Order 1 Size 0");
+    }
+    with("PROG code flipped to another record", prog0.offset, makeTypeCode('P', 'R', 'O', 'F'),
+         "format mismatch PROF Order 0 Size " + std::to_string(prog0.size));
+    for (int32_t delta : {-8, -4, 4, 8}) {
+        with("first block inside PROG size " + std::to_string(delta), firstInner + 4,
+             inner[0].size + delta);
+    }
+    with("first block inside PROG size 0", firstInner + 4, 0);
+    with("first block inside PROG size 12", firstInner + 4, 12);
+    with("first block inside PROG foreign", firstInner, makeTypeCode('Q', 'Q', 'Q', 'Q'),
+         "format mismatch QQQQ Order 0 Size " + std::to_string(inner[0].size));
+    with("text length past the block", textLength, 400,
+         "format mismatch TSA0 Order 0 Size " + std::to_string(inner[0].size));
+    with("enumeration length past the block", enumLength, 0x7FFFFFF0);
+    with("settings text past the block",
+         fieldOffset(*s->getSynGloIns().getParaSet(), good, r[1].offset,
+                     SynGloIns_c::kRowPresetLoadPath),
+         1 << 20, "format mismatch SYG1 Order 0 Size " + std::to_string(r[1].size));
+    cases.push_back({"cut just before PROG",
+                     std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(prog0.offset)),
+                     "format mismatch PROG Order 0 Size 0"});
+    cases.push_back({"cut just before the second PROG",
+                     std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(prog1.offset)),
+                     "format mismatch PROG Order 1 Size 0"});
+    cases.push_back({"cut inside PROG at a block boundary",
+                     std::vector<uint8_t>(good.begin(),
+                                          good.begin() + static_cast<long>(firstInner + inner[0].size)),
+                     ""});
+    std::vector<uint8_t> emptyProgram(good.begin(), good.begin() + static_cast<long>(prog1.offset));
+    emptyProgram = emptyProgram + block(kProg, 1);
+    cases.push_back({"empty PROG", emptyProgram, "format mismatch PROG Order 1 Size 12"});
+
+    auto t = make();
+    ASSERT_EQ(t->load(good, false), static_cast<int32_t>(good.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearMessageBoxRecords();
+        EXPECT_EQ(t->dispatcher(effSetChunk, 0, static_cast<intptr_t>(c.bytes.size()),
+                                const_cast<uint8_t*>(c.bytes.data()), 0.0f),
+                  0);
+        EXPECT_EQ(bytesDiffer(t->chunk(false), good), "");
+        const auto boxes = takeRecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Bank Load Error");
+        if (!c.box.empty()) {
+            EXPECT_EQ(boxes[0].text, c.box);
+        }
+        EXPECT_TRUE(takeLoadErrors(t->idle()).empty());
+    }
+}
+
+// A whole block of a type no row knows inside a program is a program of another version:
+// the program reads up to it with the program reader's message, and the rest of the bank
+// still reads.
+TEST_F(BankChunk, UnknownBlockInsideAProgramReadsPartly)
+{
+    auto s = make();
+    edit(*s);
+    const std::vector<uint8_t> good = s->chunk(false);
+    const std::vector<Record> r = records(good);
+    const Record& prog0 = r[5];
+    std::vector<uint8_t> bank = good;
+    const size_t second = prog0.offset + 12 + static_cast<size_t>(word(good, prog0.offset + 16));
+    putWord(bank, second, makeTypeCode('Z', 'Z', 'Z', 'Z'));
+
+    auto t = make();
+    t->voices[0].setValue(0, VoicePart::kCutoff, 9);
+    t->tone2.setValue(0, TonePart::kPitch, 5);
+    takeLoadErrors(t->idle());
+    clearMessageBoxRecords();
+    EXPECT_EQ(t->load(bank, false), static_cast<int32_t>(bank.size()));
+    EXPECT_TRUE(takeRecordedMessageBoxes().empty());
+    EXPECT_EQ(takeLoadErrors(t->idle()),
+              std::vector<std::string>{"Load Error|format mismatch ZZZZ Order 0"});
+    EXPECT_EQ(t->tone.getValue(0, TonePart::kPitch), 7);           // before the block
+    EXPECT_EQ(t->voices[0].getValue(0, VoicePart::kCutoff), 500);  // the block itself
+    EXPECT_EQ(t->tone2.getValue(0, TonePart::kPitch), 0);          // after it: default
+    EXPECT_EQ(t->tone.getValue(1, TonePart::kPitch), -3);          // the next PROG record
+    EXPECT_EQ(t->global.getValue(0, GlobalPart::kVolume), 33);
 }
 
 TEST_F(BankChunk, OlderRecordsAndIndexesOutOfRange)

@@ -237,6 +237,9 @@ TEST_F(CommandIdle, IdleEntryPointsCountAsCallsInProgress) {
 // The drain stamps the time at its start; a block asks for the idle timer once more than
 // 1000 ms have passed since then, and the next GUI-side call starts it.
 TEST_F(CommandIdle, IdleTimerIsWantedOnlyAfterASecondWithoutADrain) {
+    if (!timersNeedMessageLoop()) {
+        GTEST_SKIP() << "the timer runs from open and stands by here";
+    }
     struct Case {
         int32_t commandMs;  // time a command takes inside the drain
         int32_t afterMs;    // time from the drain's end to the block

@@ -270,4 +270,117 @@ TEST_F(PresetFolders, JumpToSaveDirSelectsTheSavedFile)
     EXPECT_EQ(s->loadPath(0), folder.path("Banks\\Lead\\Saved.fxp").text());
 }
 
+// The machine-wide default preset as the settings store keeps it across processes.
+std::string storedDefault() {
+    forgetRememberedPresetPath();  // as a new process
+    ProgSynth reader;
+    reader.open();
+    reader.getSysGlo().load();
+    PathName_c stored;
+    reader.getSysGlo().getPath(0, SysGlo_c::kRowDefaultPresetPath, stored);
+    forgetRememberedPresetPath();
+    return stored.text();
+}
+
+TEST_F(PresetFolders, ABankInstalledAfterAnEmptyStartLoadsAndBecomesTheDefault)
+{
+    ScopedRegistryDir registry{{"TarvoSysGlo"}};
+    const PathName_c bankFolder("Tarvo 3 Banks\\TarvoFREE");
+    // A fresh machine whose bank folder is still missing, then present but empty: nothing
+    // loads and no default is stored (the lists' placeholder is no file).
+    for (bool folderThere : {false, true}) {
+        if (folderThere) {
+            folder.makeFolder("Tarvo 3 Banks/TarvoFREE");
+        }
+        auto s = makeProg();
+        s->setBaseFolder(folder.path());
+        s->openBankFolder(bankFolder, true);
+        EXPECT_EQ(s->pitch(0), 0);
+        EXPECT_EQ(s->loadPath(0), "");
+        EXPECT_EQ(storedDefault(), "") << folderThere;
+    }
+    // The bank is installed: the next start loads its first program into every instrument
+    // and stores it as the default.
+    saveWithPitch("Tarvo 3 Banks\\TarvoFREE\\b.fxp", 6);
+    saveWithPitch("Tarvo 3 Banks\\TarvoFREE\\a.fxp", 5);
+    const std::string first = folder.path("Tarvo 3 Banks\\TarvoFREE\\a.fxp").text();
+    auto t = makeProg();
+    t->setBaseFolder(folder.path());
+    t->openBankFolder(bankFolder, true);
+    EXPECT_EQ(t->pitch(0), 5);
+    EXPECT_EQ(t->pitch(1), 5);
+    EXPECT_EQ(t->loadPath(0), first);
+    EXPECT_EQ(storedDefault(), first);
+    EXPECT_EQ(t->getPresetFolders().bankRoot.text(), folder.path("Tarvo 3 Banks").text());
+    EXPECT_TRUE(takeRecordedMessageBoxes().empty());
+}
+
+TEST_F(PresetFolders, AStoredDefaultThatNamesNoFileCountsAsUnset)
+{
+    ScopedRegistryDir registry{{"TarvoSysGlo"}};
+    folder.makeFolder("Tarvo 3 Banks/TarvoFREE");
+    saveWithPitch("Tarvo 3 Banks\\TarvoFREE\\a.fxp", 5);
+    const std::string first = folder.path("Tarvo 3 Banks\\TarvoFREE\\a.fxp").text();
+    // What older versions stored on a machine without a bank, a file since deleted, and a
+    // folder where a file should be.
+    const std::string gone = folder.path("Tarvo 3 Banks\\TarvoFREE\\gone.fxp").text();
+    const std::string aFolder = folder.path("Tarvo 3 Banks\\TarvoFREE").text();
+    for (const std::string& stale : {std::string("empty"), gone, aFolder}) {
+        {
+            ProgSynth writer;
+            writer.open();
+            writer.getSysGlo().getParaSet()->setPath(0, SysGlo_c::kRowDefaultPresetPath, PathName_c(stale));
+            ASSERT_TRUE(writer.getSysGlo().save());
+        }
+        ASSERT_EQ(storedDefault(), PathName_c(stale).text());
+        auto s = makeProg();
+        s->setBaseFolder(folder.path());
+        s->openBankFolder(PathName_c("Tarvo 3 Banks\\TarvoFREE"), true);
+        EXPECT_EQ(s->pitch(0), 5) << stale;
+        EXPECT_EQ(storedDefault(), first) << stale;
+    }
+    EXPECT_TRUE(takeRecordedMessageBoxes().empty());
+}
+
+TEST_F(PresetFolders, StoredPathsThatStepOutOfTheBankRootLeaveTheListsAlone)
+{
+    makeBanks();
+    folder.makeFolder("Outside/Other");
+    saveWithPitch("Outside\\Other\\o.fxp", 7);
+    auto s = inBass();
+    s->selectProgram(0, 2);
+    s->getPresetFolders().bankRoot = folder.path("Banks");
+    const char* stored[] = {
+        "X\\..\\p.fxp", "D:\\Old\\..\\p.fxp", "D:\\Old\\.\\p.fxp", "D:\\Old\\Bass\\..",
+        "D:\\Old\\Bass\\.",  "D:\\Old\\...\\p.fxp", "D:\\Old\\. .\\p.fxp", "C:\\p.fxp",
+        "D:\\Old\\Bass\\",   "p.fxp"};
+    for (const char* text : stored) {
+        PathName_c p(text);
+        s->syncPresetListsFromPath(p);
+        EXPECT_EQ(p.text(), "") << text;
+    }
+    // Unmoved paths with steps outside their folders select nothing either.
+    const std::string outside[] = {
+        folder.path("Banks\\..\\Outside\\Other\\o.fxp").text(),
+        folder.path("Banks\\Bass\\..\\..\\Outside\\Other\\o.fxp").text(),
+        folder.path("Outside\\Other\\.\\o.fxp").text()};
+    for (const std::string& text : outside) {
+        s->selectListEntriesForPath(0, PathName_c(text));
+        EXPECT_EQ(name(*s, 0), "A First") << text;
+        EXPECT_EQ(name(*s, 2), "c Third") << text;
+        EXPECT_EQ(s->insValue(0, SynGloIns_c::kRowProgram), 2) << text;
+        EXPECT_EQ(s->insValue(0, SynGloIns_c::kRowBank), 0) << text;
+    }
+    // A bank chunk whose stored path steps outside: the lists stay in "Bass".
+    const PathName_c evil("D:\\Old\\..\\o.fxp");
+    s->setPresetLoadPath(0, evil);
+    std::vector<uint8_t> bank = s->chunk(false);
+    auto t = inBass();
+    t->selectProgram(0, 1);
+    t->getPresetFolders().bankRoot = folder.path("Banks");
+    ASSERT_GT(t->load(bank, false), 0);
+    EXPECT_EQ(name(*t, 0), "A First");
+    EXPECT_EQ(name(*t, 1), "b Second");
+}
+
 }  // namespace

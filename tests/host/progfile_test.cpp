@@ -3,6 +3,7 @@
 
 #include "host/progfile_fixture.h"
 
+#include "foundation/runtime/Random.h"
 #include "host/programs/ProgramFile.h"
 
 namespace {
@@ -33,6 +34,40 @@ TEST_F(ProgramFile, BytesOfASavedProgram)
     }
     EXPECT_EQ(be32(f, 56), static_cast<int32_t>(chunk.size()));
     EXPECT_EQ(bytesDiffer(std::vector<uint8_t>(f.begin() + 60, f.end()), chunk), "");
+}
+
+// The nudge tells the host the project changed: 1.0, then a random position, both within
+// the host's 0..1 (0..0.9 after a load), from the program's 15-bit generator.
+TEST_F(ProgramFile, NudgeValuesAreNormalisedPositions)
+{
+    auto s = makeProg();
+    for (uint32_t seed : {1u, 7u, 12345u, 0xFFFFFFFFu}) {
+        seedRandom(seed);
+        const float expected = static_cast<float>(random15()) / 32767.0f;
+        seedRandom(seed);
+        const size_t before = host.automated(kNudge).size();
+        ASSERT_TRUE(s->saveProgramFile(0, folder.path("a.fxp")));
+        std::vector<float> v = host.automated(kNudge);
+        ASSERT_EQ(v.size(), before + 2);
+        EXPECT_EQ(v[before], 1.0f);
+        EXPECT_EQ(v[before + 1], expected) << seed;
+
+        seedRandom(seed);
+        ASSERT_GT(s->loadProgramFile(0, folder.path("a.fxp")), 0);
+        v = host.automated(kNudge);
+        ASSERT_EQ(v.size(), before + 4);
+        EXPECT_EQ(v[before + 2], 1.0f);
+        EXPECT_EQ(v[before + 3], expected * 0.9f) << seed;
+    }
+    // Many saves and loads: every value lies in 0..1.
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(s->saveProgramFile(0, folder.path("a.fxp")));
+        ASSERT_GT(s->loadProgramFile(0, folder.path("a.fxp")), 0);
+    }
+    for (float x : host.automated(kNudge)) {
+        ASSERT_GE(x, 0.0f);
+        ASSERT_LE(x, 1.0f);
+    }
 }
 
 TEST_F(ProgramFile, RoundTripRestoresTheProgramAndNudgesTheHost)
@@ -131,10 +166,49 @@ TEST_F(ProgramFile, SavingWithoutAPathOrIntoNoFolderWritesNothing)
 {
     auto s = makeProg();
     const int before = host.count(audioMasterAutomate);
-    s->saveProgramFile(0, PathName_c());
-    s->saveProgramFile(0, folder.path("no such folder\\a.fxp"));
+    clearMessageBoxRecords();
+    EXPECT_FALSE(s->saveProgramFile(0, PathName_c()));
+    EXPECT_TRUE(takeRecordedMessageBoxes().empty());  // nothing was asked for
+    EXPECT_FALSE(s->saveProgramFile(0, folder.path("no such folder\\a.fxp")));
     EXPECT_EQ(host.count(audioMasterAutomate), before);
     EXPECT_FALSE(std::filesystem::exists(folder.native() / "no such folder"));
+    const auto boxes = takeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Vostrem Save Error");
+    EXPECT_EQ(boxes[0].text.rfind("This preset could not be saved!\n", 0), 0u);
+}
+
+// A save puts a whole new file in the old one's place: the file keeps its permissions, a
+// link to it stays a link, and no temporary file is left beside it.
+TEST_F(ProgramFile, ASaveReplacesTheOldFileWhole)
+{
+    auto s = makeProg();
+    s->setPitch(2);
+    ASSERT_TRUE(s->saveProgramFile(0, folder.path("a.fxp")));
+    s->setPitch(9);
+    ASSERT_TRUE(s->saveProgramFile(0, folder.path("a.fxp")));
+    auto t = makeProg();
+    ASSERT_GT(t->loadProgramFile(0, folder.path("a.fxp")), 0);
+    EXPECT_EQ(t->pitch(), 9);
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.native())) {
+        ++files;
+        EXPECT_EQ(e.path().filename(), "a.fxp");
+    }
+    EXPECT_EQ(files, 1u);
+#if !defined(_WIN32)
+    namespace fs = std::filesystem;
+    fs::permissions(folder.native() / "a.fxp", fs::perms::owner_read | fs::perms::owner_write |
+                                                   fs::perms::group_read);
+    fs::create_symlink(folder.native() / "a.fxp", folder.native() / "link.fxp");
+    s->setPitch(4);
+    ASSERT_TRUE(s->saveProgramFile(0, folder.path("link.fxp")));
+    EXPECT_TRUE(fs::is_symlink(folder.native() / "link.fxp"));
+    EXPECT_EQ(fs::status(folder.native() / "a.fxp").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_GT(t->loadProgramFile(0, folder.path("a.fxp")), 0);
+    EXPECT_EQ(t->pitch(), 4);
+#endif
 }
 
 TEST_F(ProgramFile, ProgramNameIsCutTo27Characters)

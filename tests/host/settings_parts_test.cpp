@@ -84,7 +84,7 @@ TEST(SettingsParts, RowsOfTheThreeParts)
         {"SYG1", 7, "Choke", kParaEnum, 0, 12, 0},
         {"SYG1", 8, "InsChIdx", kParaMidiChannel, 0, 16, 16},
         {"SYG1", 14, "Preset Load Path", kParaText, 0, 0, 0},
-        {"SYG1", 18, "Bank", kParaNumeric, 0, 208, 0},
+        {"SYG1", 18, "Bank", kParaNumeric, 0, 207, 0},
         {"SYG1", 20, "Note Hi", kParaNote, 0, 127, 127},
         {"SYG1", 21, "Velo Lo", kParaNumeric, 1, 127, 1},
         {"SYG1", 25, "Pitch Bend Down Amount", kParaEnum, -1, 24, -1},

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/VstTimeInfo.h"
@@ -50,6 +52,17 @@ public:
         std::lock_guard<std::mutex> hold(mutex_);
         return calls_[opcode];
     }
+    // The automation values the plug-in reported for one parameter, oldest first.
+    std::vector<float> automated(int32_t index) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        std::vector<float> out;
+        for (const auto& a : automations_) {
+            if (a.first == index) {
+                out.push_back(a.second);
+            }
+        }
+        return out;
+    }
 
 private:
     static FakeHost*& current() {
@@ -58,7 +71,7 @@ private:
     }
 
     static intptr_t dispatch(AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                             float) {
+                             float opt) {
         FakeHost* h = current();
         if (!h) {
             return 0;
@@ -66,6 +79,9 @@ private:
         {
             std::lock_guard<std::mutex> hold(h->mutex_);
             ++h->calls_[opcode];
+            if (opcode == audioMasterAutomate) {
+                h->automations_.emplace_back(index, opt);
+            }
         }
         switch (opcode) {
         case audioMasterVersion:
@@ -103,4 +119,5 @@ private:
 
     std::mutex mutex_;
     std::map<int32_t, int> calls_;
+    std::vector<std::pair<int32_t, float>> automations_;
 };

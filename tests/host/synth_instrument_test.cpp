@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -30,9 +32,30 @@ TEST_F(InstrumentBlock, EventsAreDispatchedInFrameOrderAndEqualFramesInArrivalOr
     EXPECT_EQ(got[3], "midi:B0:2:3@10");
 }
 
-TEST_F(InstrumentBlock, LongBlockRendersInPiecesOf256) {
+// The render entries of a block of `frames` frames that starts at sample clock `start`:
+// pieces end at every multiple of 256 of the clock.
+std::vector<std::string> piecesOf(uint32_t start, int32_t frames) {
+    std::vector<std::string> out;
+    while (frames > 0) {
+        const int32_t toGrid = 256 - static_cast<int32_t>(start & 255u);
+        const int32_t n = frames < toGrid ? frames : toGrid;
+        out.push_back("render:0:" + std::to_string(n));
+        start += static_cast<uint32_t>(n);
+        frames -= n;
+    }
+    return out;
+}
+
+TEST_F(InstrumentBlock, LongBlockRendersInPiecesThatEndOnThe256FrameGrid) {
     play(0x90, 60, 100, 600);  // note at frame 0, then the rest of the block
-    EXPECT_EQ(entries("render:0:"), (std::vector<std::string>{"render:0:256", "render:0:256", "render:0:88"}));
+    const uint32_t start = synth->instrument().getBlockStart();
+    EXPECT_EQ(entries("render:0:"), piecesOf(start, 600));
+    block(256 - static_cast<int32_t>((start + 600) & 255u));  // up to the grid
+    const size_t before = entries("render:0:").size();
+    block(600);
+    const auto got = entries("render:0:");
+    EXPECT_EQ(std::vector<std::string>(got.begin() + static_cast<std::ptrdiff_t>(before), got.end()),
+              (std::vector<std::string>{"render:0:256", "render:0:256", "render:0:88"}));
 }
 
 // Events at 0, 255, 256 and past the end of a 512-frame block: the last one is dispatched
@@ -58,16 +81,78 @@ TEST_F(InstrumentBlock, SplitsAtEventFramesAndNeverRendersPastTheBlock) {
     EXPECT_EQ(renderedBy(0) - before, 512);
 }
 
-TEST_F(InstrumentBlock, QueueHolds384EventsAndDropsTheRest) {
-    EventList l;
-    for (int i = 0; i < 385; ++i) {
-        l.add(0, 0xB0, 2, static_cast<uint8_t>(i & 0x7F));
+// A block with more events than the queue's 384: what is kept, merged away and dropped.
+TEST_F(InstrumentBlock, FullQueueMergesValuesAndNeverLosesAReleaseButDropsTheRest) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<uint8_t, 3>> messages;  // all at frame 0, in order
+        std::vector<std::string> mustArrive;           // "midi:" entries without the frame
+        std::vector<std::string> mustNotArrive;
+        size_t dispatched;
+        uint32_t dropped;
+    };
+    auto repeat = [](int n, auto make) {
+        std::vector<std::array<uint8_t, 3>> out;
+        for (int i = 0; i < n; ++i) {
+            out.push_back(make(i));
+        }
+        return out;
+    };
+    auto concat = [](std::vector<std::array<uint8_t, 3>> a, const std::vector<std::array<uint8_t, 3>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto noteOn = [](int i) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(0x90 | (i / 128)), static_cast<uint8_t>(i % 128), 100};
+    };
+    auto noteOff = [](int i) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(0x80 | (i / 128)), static_cast<uint8_t>(i % 128), 64};
+    };
+    auto program = [](int i) { return std::array<uint8_t, 3>{0xC0, static_cast<uint8_t>(i & 0x7F), 0}; };
+    const Case cases[] = {
+        {"a controller sweep keeps its latest value",
+         repeat(500, [](int i) { return std::array<uint8_t, 3>{0xB0, 2, static_cast<uint8_t>(i & 0x7F)}; }),
+         {"midi:B0:2:115"}, {}, 384, 116},
+        {"pitch bends of two channels merge per channel",
+         concat(repeat(300, [](int i) { return std::array<uint8_t, 3>{0xE0, 0, static_cast<uint8_t>(i & 0x7F)}; }),
+                repeat(300, [](int i) { return std::array<uint8_t, 3>{0xE1, 0, static_cast<uint8_t>(i & 0x7F)}; })),
+         {"midi:E0:0:43", "midi:E1:0:43"}, {}, 384, 216},
+        {"a note-off takes the place of the latest note-on", concat(repeat(384, noteOn), {noteOff(0)}),
+         {"midi:80:0:64", "midi:90:0:100"}, {"midi:92:127:100"}, 384, 1},
+        {"note-offs past a queue of note-offs are kept aside",
+         concat(concat(repeat(200, noteOn), repeat(200, noteOff)), repeat(250, [](int i) {
+                    return std::array<uint8_t, 3>{static_cast<uint8_t>(0x82 + i / 128), static_cast<uint8_t>(i % 128), 64};
+                })),
+         {"midi:80:0:64", "midi:81:71:64", "midi:82:0:64", "midi:83:121:64"}, {"midi:90:0:100"}, 450, 200},
+        {"pedal up and all-notes-off are releases, other events are dropped",
+         concat(repeat(384, program), {{0xB0, 1, 5}, {0xB0, 64, 0}, {0xB3, 123, 0}, {0x90, 1, 1}}),
+         {"midi:B0:64:0", "midi:B3:123:0"}, {"midi:B0:1:5", "midi:90:1:1"}, 384, 4},
+    };
+    for (const Case& c : cases) {
+        makeSynth({});
+        const size_t before = entries("midi:").size();
+        const uint32_t droppedBefore = synth->instrument().getDroppedEvents();
+        EventList l;
+        for (const auto& m : c.messages) {
+            l.add(0, m[0], m[1], m[2]);
+        }
+        send(l);
+        block(64);
+        auto all = entries("midi:");
+        std::vector<std::string> got(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        for (std::string& e : got) {
+            e = e.substr(0, e.find('@'));
+        }
+        EXPECT_EQ(got.size(), c.dispatched) << c.what;
+        EXPECT_EQ(synth->instrument().getDroppedEvents() - droppedBefore, c.dropped) << c.what;
+        for (const std::string& e : c.mustArrive) {
+            EXPECT_NE(std::find(got.begin(), got.end(), e), got.end()) << c.what << ": " << e;
+        }
+        for (const std::string& e : c.mustNotArrive) {
+            EXPECT_EQ(std::find(got.begin(), got.end(), e), got.end()) << c.what << ": " << e;
+        }
+        EXPECT_EQ(synth->instrument().getQueuedEvents(), 0) << c.what;
     }
-    send(l);
-    EXPECT_EQ(synth->instrument().getQueuedEvents(), 384);
-    block(64);
-    EXPECT_EQ(entries("midi:").size(), 384u);
-    EXPECT_EQ(synth->instrument().getQueuedEvents(), 0);
 }
 
 TEST_F(InstrumentBlock, BusyEventLockSkipsTheBlockAndKeepsTheEvents) {
@@ -130,7 +215,7 @@ TEST_F(InstrumentBlock, RenderLockIsRetriedUntilReleased) {
 TEST_F(InstrumentBlock, VoiceThatEndsIsFreedAndNotRenderedAgain) {
     synth->voice(0).endAfterRender = true;
     play(0x90, 60, 100, 300);
-    EXPECT_EQ(entries("render:0:"), (std::vector<std::string>{"render:0:256"}));
+    EXPECT_EQ(entries("render:0:"), (std::vector<std::string>{piecesOf(synth->instrument().getBlockStart(), 300)[0]}));
     EXPECT_EQ(synth->getVoiceTable()->getInUse(), 0);
     EXPECT_EQ(synth->instrument().voicesInUse, 0);
 }

@@ -132,7 +132,9 @@ TEST_F(SynthLifecycle, SampleRateDecidesReadiness) {
     }
 }
 
-TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberChangesNothing) {
+// A rate that is not a finite positive number is no rate: the plug-in stops processing
+// (also after another resume) until a usable rate arrives; the parts never see it.
+TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberLeavesThePluginUnready) {
     TestSynth& s = make();
     s.resume();
     s.setSampleRate(48000.0f);
@@ -140,10 +142,17 @@ TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberChangesNothing) {
                          std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(), 0.0f, -44100.0f};
     for (float r : bad) {
+        s.setSampleRate(48000.0f);
+        ASSERT_TRUE(block(s)) << r;
         s.setSampleRate(r);
+        EXPECT_FALSE(block(s)) << r;
+        EXPECT_FALSE(s.isReady()) << r;
+        s.resume();
+        EXPECT_FALSE(block(s)) << r;
         EXPECT_FLOAT_EQ(s.getSynthSampleRate(), 48000.0f);
         EXPECT_FLOAT_EQ(s.voice(0).lastRate, 48000.0f);
     }
+    s.setSampleRate(44100.0f);
     EXPECT_TRUE(block(s));
 }
 
@@ -178,26 +187,59 @@ TEST_F(SynthLifecycle, HostKindIsDetectedAtConstruction) {
 
 // --- idle timer --------------------------------------------------------------------------
 
+// Where timers need a message loop the timer starts only for a host without idle calls;
+// elsewhere it runs in any case, standing by while the host's idle calls come.
 TEST_F(SynthLifecycle, OpenStartsTheIdleTimerOnlyWhenTheHostSuppliesNoIdle) {
     host.canDo["supplyIdle"] = 1;
     TestSynth& a = make();
     a.open();
     EXPECT_TRUE(a.idleService());
-    EXPECT_FALSE(a.idleTimerIsRunning());
+    EXPECT_EQ(a.idleTimerIsRunning(), !timersNeedMessageLoop());
+    EXPECT_EQ(a.idleTimerStandsBy(), !timersNeedMessageLoop());
     synth.reset();
 
     host.canDo.clear();
     TestSynth& b = make();
     b.open();
     EXPECT_TRUE(b.idleTimerIsRunning());
+    EXPECT_FALSE(b.idleTimerStandsBy());
     EXPECT_TRUE(b.idleService());
     b.close();
     EXPECT_FALSE(b.idleTimerIsRunning());
 }
 
+// A timer standing by drains nothing while the host's idle calls come; a second after the
+// last drain it takes over and then drains at every tick.
+TEST_F(SynthLifecycle, StandingByTimerTakesOverAfterASecondWithoutADrain) {
+    if (timersNeedMessageLoop()) {
+        GTEST_SKIP() << "the timer is started on request here";
+    }
+    host.canDo["supplyIdle"] = 1;
+    TestSynth& s = make();
+    s.resume();
+    ASSERT_TRUE(s.idleTimerStandsBy());
+    CmdRecord_c r;
+    r.code = 'Z';
+    s.dispatcher(effIdle, 0, 0, nullptr, 0.0f);
+    ASSERT_TRUE(s.getIdleQueue().push(r, kPushAppend));
+    advanceTestClockMs(1000);
+    Synth::onStandbyIdleTimer(&s, 0, 0, 0);
+    EXPECT_EQ(s.getIdleQueue().count(), 1);  // the host idled us a second ago
+    advanceTestClockMs(1);
+    Synth::onStandbyIdleTimer(&s, 0, 0, 0);
+    EXPECT_EQ(s.getIdleQueue().count(), 0);
+    EXPECT_FALSE(s.idleTimerStandsBy());
+    ASSERT_TRUE(s.getIdleQueue().push(r, kPushAppend));
+    Synth::onStandbyIdleTimer(&s, 0, 0, 0);  // no longer waits for a silent second
+    EXPECT_EQ(s.getIdleQueue().count(), 0);
+}
+
 // The block only asks for the timer; a GUI-side entry starts it. A dispatcher call made
 // on the audio thread does not.
 TEST_F(SynthLifecycle, BlockRequestsTheIdleTimerAndTheGuiSideStartsIt) {
+    if (!timersNeedMessageLoop()) {
+        GTEST_SKIP() << "the timer runs from open here";
+    }
     host.canDo["supplyIdle"] = 1;
     TestSynth& s = make();
     s.resume();

@@ -271,6 +271,21 @@ TEST_F(Interpreter, MonoVelocityOfTheHeldKey) {
     EXPECT_EQ(synth->voice(0).started.velocity, 30);
 }
 
+// Mono with velocity legato: a note that takes over the held key's still playing voice
+// glides on legato; one that takes over a released voice starts afresh.
+TEST_F(Interpreter, MonoLegatoOnlyWhenTheTakenVoiceWasStillPlaying) {
+    synth->instrument().setPolyphony(1);
+    synth->instrument().setMonoVelocityLegato(true);
+    play(0x90, 50, 30);
+    EXPECT_FALSE(synth->voice(0).startLegato);
+    play(0x90, 60, 90);
+    EXPECT_TRUE(synth->voice(0).startLegato);
+    play(0x80, 60, 0);
+    play(0x80, 50, 0);
+    play(0x90, 70, 120);
+    EXPECT_FALSE(synth->voice(0).startLegato);
+}
+
 TEST_F(Interpreter, AllNotesOffOnOneChannelReleasesEveryVoiceButOnlyThatChannelsHeldNotes) {
     play(0x90, 60, 100);  // channel 0
     play(0x93, 62, 100);  // channel 3
@@ -347,6 +362,70 @@ TEST_F(Interpreter, SyncPhaseAlignmentWithHostileTimeInformation) {
     // Without a playing transport nothing moves.
     host.time.flags = kVstTempoValid;
     EXPECT_FALSE(synth->instrument().alignSyncPhases());
+}
+
+// The alignment as written: c from the position, the grid's candidates as the library's
+// fmod gives them (negative ones included), the best by its distance to m directly or one
+// cycle up, and only then the chosen phase brought into 0..1.
+double expectedAlignedPhase(double m, double r, int32_t barLength, int32_t position) {
+    double c = position * r;
+    while (c > 1.0) c -= 1.0;
+    const double e = barLength * r;
+    const double g = std::fmod(e, 1.0);
+    const double h = g <= 0.5 ? g : 1.0 - g;
+    if (h > 0.01) {
+        double best = c;
+        double dist = std::fabs(m - c);
+        for (int32_t j = 1; j <= static_cast<int32_t>(1.0 / h) + 1; ++j) {
+            for (double u : {std::fmod(c + j * g, 1.0), std::fmod(c - j * g, 1.0)}) {
+                if (std::fabs(u - m) < dist) { best = u; dist = std::fabs(u - m); }
+                if (std::fabs(u + 1.0 - m) < dist) { best = u; dist = std::fabs(u + 1.0 - m); }
+            }
+        }
+        c = best;
+    } else if (std::fabs(c - m) > e / 2.0) {
+        while (c < m - e / 2.0) c += e;
+        while (c > m + e / 2.0) c -= e;
+    }
+    while (c < 0.0) c += 1.0;
+    while (c > 1.0) c -= 1.0;
+    return c;
+}
+
+// A table of host positions, rates and starting phases, each phase worked out with the
+// formula above: the alignment chooses exactly that phase, also where a candidate below
+// zero is the nearest one.
+TEST_F(Interpreter, SyncPhaseAlignmentChoosesThePhaseTheFormulaGives) {
+    const int32_t flags = kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid | kVstTransportPlaying;
+    synth->instrument().setSyncEnabled(0, true);
+    const double rates[] = {1.0 / 22050.0, 1.0 / 30000.0, 1.0 / 7000.0, 3.0 / 88200.0, 1.0 / 123457.0,
+                            1.0 / 88200.0 * 0.995, 1.0 / 500.0};
+    const double ppqs[] = {0.0, 0.37, 1.0, 2.5, 3.999, 5.5, 17.25};
+    const int32_t advances[] = {0, 1000, 12345, 40000};
+    int checked = 0;
+    for (double r : rates) {
+        for (double ppq : ppqs) {
+            for (int32_t advance : advances) {
+                host.time = VstTimeInfo{};
+                host.time.flags = flags;
+                host.time.tempo = 120.0;
+                host.time.ppqPos = ppq;
+                host.time.timeSigNumerator = 4;
+                host.time.timeSigDenominator = 4;
+                synth->instrument().setSyncRate(0, r);
+                synth->instrument().advanceSyncPhases(advance);
+                const double m = synth->instrument().getSyncPhase(0);
+                int32_t bar = 0, pos = 0;
+                ASSERT_TRUE(synth->instrument().getHostPosition(&bar, &pos));
+                const double want = expectedAlignedPhase(m, r, bar, pos);
+                ASSERT_TRUE(synth->instrument().alignSyncPhases());
+                EXPECT_DOUBLE_EQ(synth->instrument().getSyncPhase(0), want)
+                    << "rate " << r << " ppq " << ppq << " from " << m;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 7 * 7 * 4);
 }
 
 TEST(InstrumentSmoothing, CoefficientAndSteps) {

@@ -235,6 +235,7 @@ public:
     bool idleService() const { return idleServiceOn.load(); }
     bool idleTimerIsRunning() const { return idleTimer.isRunning(); }
     bool idleTimerWanted() const { return idleTimerRequested.load(); }
+    bool idleTimerStandsBy() const { return idleTimerStandingBy.load(); }
     void setLastIdleDrain(int32_t t) { lastIdleDrain = t; }
     int32_t hostKindNow() const { return hostKind; }
     bool inBlock() const { return processGate.isInBlock(); }

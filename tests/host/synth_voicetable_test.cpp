@@ -1,13 +1,12 @@
 // The voice table: allocation within polyphony, the order in which voices are taken over,
 // release, listing, and ages across the millisecond clock's wrap. Times come from the
-// settable test clock.
+// table's own sample clock, run here at 1000 Hz so that a frame is a millisecond.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "foundation/runtime/Clock.h"
 #include "host/instrument/Instrument.h"
 #include "host/voice/PolyNoteTable.h"
 
@@ -15,8 +14,11 @@ namespace {
 
 class VoiceTable : public ::testing::Test {
 protected:
-    void SetUp() override { setTestClockMs(1000); }
-    void TearDown() override { clearTestClock(); }
+    // Moves the table's clock on by ms milliseconds (whole blocks at 1000 Hz).
+    static void advance(PolyNoteTable_c& t, int32_t ms) {
+        t.getClock().setRate(1000.0f);
+        t.getClock().endBlock(ms);
+    }
 
     // Note-on of instrument a (0 or 1) at the current time; returns the voice.
     int on(PolyNoteTable_c& t, int a, int key, int limit, bool* reused = nullptr, int ch = 0) {
@@ -53,18 +55,17 @@ TEST_F(VoiceTable, MonoTakesOverTheHeldVoice) {
     bool reused = false;
     EXPECT_EQ(on(t, 0, 60, 1, &reused), 0);
     EXPECT_FALSE(reused);
-    advanceTestClockMs(5);
+    advance(t, 5);
     EXPECT_EQ(on(t, 0, 64, 1, &reused), 0);
     EXPECT_TRUE(reused);
     EXPECT_EQ(t.getEntry(0)->note, 64);
     EXPECT_EQ(insA.voicesInUse, 1);
-    EXPECT_TRUE(insA.takenVoiceWasPlaying == false);  // no plug-in object: nothing asked
 }
 
 TEST_F(VoiceTable, PolyphonyZeroCountsAsOne) {
     PolyNoteTable_c t(4);
     EXPECT_EQ(on(t, 0, 60, 0), 0);
-    advanceTestClockMs(1);
+    advance(t, 1);
     EXPECT_EQ(on(t, 0, 61, 0), 0);
     EXPECT_EQ(t.getInUse(), 1);
 }
@@ -75,17 +76,17 @@ TEST_F(VoiceTable, VictimOrder) {
     // Voices 0..7 for A (notes 60..67), 8..15 for B (notes 70..77), 10 ms apart.
     for (int i = 0; i < 16; ++i) {
         ASSERT_EQ(on(t, i < 8 ? 0 : 1, i < 8 ? 60 + i : 62 + i, 8), i);
-        advanceTestClockMs(10);
+        advance(t, 10);
     }
     // Releases: A's 63 (voice 3) and 65 (voice 5); B's 75 (voice 13) and 71 (voice 9).
     t.noteOff(0, NoteC_c(65, 0, 0));
-    advanceTestClockMs(10);
+    advance(t, 10);
     t.noteOff(0, NoteC_c(63, 0, 0));
-    advanceTestClockMs(10);
+    advance(t, 10);
     t.noteOff(1, NoteC_c(75, 0, 0));
-    advanceTestClockMs(10);
+    advance(t, 10);
     t.noteOff(1, NoteC_c(71, 0, 0));
-    advanceTestClockMs(10);
+    advance(t, 10);
 
     struct Step {
         const char* why;
@@ -115,7 +116,7 @@ TEST_F(VoiceTable, VictimOrder) {
         bool reused = false;
         EXPECT_EQ(on(t, s.instrument, s.key, s.limit, &reused, s.channel), s.expected) << s.why;
         EXPECT_TRUE(reused) << s.why;
-        advanceTestClockMs(10);
+        advance(t, 10);
     }
     EXPECT_EQ(t.getInUse(), 16);
 }
@@ -125,10 +126,10 @@ TEST_F(VoiceTable, EqualTimesKeepTheLowerIndex) {
     on(t, 0, 60, 3);
     on(t, 0, 61, 3);
     on(t, 0, 62, 3);
-    advanceTestClockMs(5);
+    advance(t, 5);
     t.noteOff(0, NoteC_c(62, 0, 0));
     t.noteOff(0, NoteC_c(61, 0, 0));  // same release time as 62
-    advanceTestClockMs(5);
+    advance(t, 5);
     EXPECT_EQ(on(t, 0, 70, 3), 1);
 }
 
@@ -136,10 +137,10 @@ TEST_F(VoiceTable, LoweredPolyphonyFreesTheOldestFirst) {
     PolyNoteTable_c t(16);
     for (int i = 0; i < 6; ++i) {
         on(t, 0, 60 + i, 8);
-        advanceTestClockMs(10);
+        advance(t, 10);
     }
     t.noteOff(0, NoteC_c(64, 0, 0));  // voice 4 released
-    advanceTestClockMs(10);
+    advance(t, 10);
     // Limit 2 with 6 in use: 4 are freed (the released voice 4, then the oldest playing
     // 0, 1, 2); at the limit, the note takes over A's oldest playing voice, 3.
     const int v = on(t, 0, 80, 2);
@@ -200,12 +201,12 @@ TEST_F(VoiceTable, ResetFreesEverythingAndClearsTheOwners) {
 
 // Stamps on both sides of the clock's wrap: the voice started before the wrap is older.
 TEST_F(VoiceTable, AgesAcrossTheClockWrap) {
-    setTestClockMs(INT32_MAX - 5);
     PolyNoteTable_c t(2);
+    advance(t, INT32_MAX - 5);
     on(t, 0, 60, 2);  // stamped just before the wrap
-    advanceTestClockMs(10);  // now past the wrap: negative as a signed value
+    advance(t, 10);  // now past the wrap: negative as a signed value
     on(t, 0, 61, 2);
-    advanceTestClockMs(10);
+    advance(t, 10);
     EXPECT_EQ(on(t, 0, 62, 2), 0);
     EXPECT_EQ(t.getEntry(0)->note, 62);
     EXPECT_EQ(t.getEntry(1)->note, 61);
@@ -214,10 +215,10 @@ TEST_F(VoiceTable, AgesAcrossTheClockWrap) {
 TEST_F(VoiceTable, LateFlagAfterThirtyMilliseconds) {
     PolyNoteTable_c t(4);
     on(t, 0, 60, 4);
-    advanceTestClockMs(30);
+    advance(t, 30);
     on(t, 0, 61, 4);
     EXPECT_FALSE(t.getEntry(1)->late);
-    advanceTestClockMs(1);
+    advance(t, 1);
     on(t, 0, 62, 4);
     EXPECT_TRUE(t.getEntry(2)->late);
 }

@@ -251,7 +251,7 @@ TEST_F(DispatchTest, TextsAreCutToTheHostBuffers) {
 TEST_F(DispatchTest, NullPointersAndBadIndexesAreRefused) {
     const int32_t withPointer[] = {effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay,
                                    effGetParamName, effEditGetRect, effEditOpen, effGetChunk, effSetChunk,
-                                   effProcessEvents, effString2Parameter, effGetProgramNameIndexed,
+                                   effString2Parameter, effGetProgramNameIndexed,
                                    effGetInputProperties, effGetOutputProperties, effGetEffectName,
                                    effGetVendorString, effGetProductString, effCanDo};
     for (int32_t op : withPointer) {
@@ -261,14 +261,16 @@ TEST_F(DispatchTest, NullPointersAndBadIndexesAreRefused) {
     EXPECT_EQ(counters.events, 0);
 
     char text[64];
-    EXPECT_EQ(call(effGetParamName, 3, 0, text), 0);   // past numParams
     EXPECT_EQ(call(effGetParamName, -1, 0, text), 0);
-    EXPECT_EQ(call(effString2Parameter, 7, 0, text), 0);
+    EXPECT_EQ(call(effString2Parameter, -7, 0, text), 0);
+    EXPECT_EQ(call(effCanBeAutomated, -1), 0);
     EXPECT_EQ(counters.otherCalls, 0);
 
+    // No list or a negative count: answered 1 without reaching the plug-in.
     VstEvents badList{};
     badList.numEvents = -3;
-    EXPECT_EQ(call(effProcessEvents, 0, 0, &badList), 0);
+    EXPECT_EQ(call(effProcessEvents, 0, 0, &badList), 1);
+    EXPECT_EQ(call(effProcessEvents, 0, 0, nullptr), 1);
     EXPECT_EQ(counters.events, 0);
 
     // A record that is not ours, or none at all, is never followed to an object.
@@ -278,10 +280,21 @@ TEST_F(DispatchTest, NullPointersAndBadIndexesAreRefused) {
     EXPECT_EQ(AudioEffect::fromAeffect(&foreign), nullptr);
     EXPECT_EQ(effect->dispatcher(&foreign, effGetVstVersion, 0, 0, nullptr, 0), 0);
 
-    effect->setParameter(effect, 5, 0.5f);
     effect->setParameter(effect, -1, 0.5f);
+    effect->setParameter(effect, 0, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(counters.setParams, 0);
-    EXPECT_EQ(effect->getParameter(effect, 9), 0.0f);
+    EXPECT_EQ(effect->getParameter(effect, -9), 0.0f);
+}
+
+// Indexes at or beyond numParams reach the plug-in: its own table decides what they mean.
+TEST_F(DispatchTest, IndexesBeyondTheAnnouncedCountArePassedOn) {
+    effect->setParameter(effect, 300, 0.25f);
+    EXPECT_EQ(counters.setParams, 1);
+    EXPECT_EQ(counters.lastParam, 0.25f);
+    char text[64] = {};
+    const int before = counters.otherCalls;
+    EXPECT_EQ(call(effString2Parameter, 7, 0, text), 1);
+    EXPECT_EQ(counters.otherCalls, before + 1);
 }
 
 TEST_F(DispatchTest, UnknownAndOldOpcodesAnswerZero) {
@@ -312,11 +325,12 @@ TEST_F(DispatchTest, LifecycleToleratesOddHostOrders) {
     call(effOpen);
     EXPECT_EQ(counters.opened, 1);
 
-    // Rates and sizes that make no sense are not passed on.
+    // Every rate is passed on (the plug-in goes unready on one it cannot use); block sizes
+    // that make no sense are not.
     const float badRates[] = {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
                               std::numeric_limits<float>::infinity()};
     for (float r : badRates) call(effSetSampleRate, 0, 0, nullptr, r);
-    EXPECT_EQ(counters.sampleRates, 0);
+    EXPECT_EQ(counters.sampleRates, 4);
     call(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     EXPECT_EQ(counters.lastRate, 48000.0f);
 

@@ -83,4 +83,44 @@ TEST(GuiWindow, FrameLivesInAChildWindowOfTheHostWindow) {
     DestroyWindow(parent);
 }
 
+TEST(GuiWindow, LostCaptureEndsThePressAndAClosedFrameOutlivesItsMessage) {
+    HWND parent = makeParent();
+    if (!parent) GTEST_SKIP() << "no window could be created here";
+    auto* frame = new CFrame(CRect(0, 0, 120, 80), parent, nullptr);
+    auto* child = static_cast<HWND>(frame->getBackend()->systemWindow());
+    auto* target = new Target(CRect(10, 10, 30, 30));
+    frame->addView(target);
+
+    // Another window takes the mouse while the button is down: the press ends there.
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 14));
+    SendMessageW(child, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(parent));
+    const std::vector<std::string> ended = {"down 12,14 b2", "up 12,14"};
+    EXPECT_EQ(target->log, ended);
+    // The button-up that follows elsewhere finds no press.
+    SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(12, 14));
+    EXPECT_EQ(target->log, ended);
+
+    // A view whose press releases the frame (an editor closed from inside a modal loop):
+    // the frame and its window go at the end of the message.
+    class Closer : public CView {
+    public:
+        Closer(const CRect& r, CFrame* f) : CView(r), owner(f) {}
+        CMouseEventResult onMouseDown(CPoint&, const int32_t&) override {
+            owner->forget();
+            seenOpen = IsWindow(static_cast<HWND>(owner->getBackend()->systemWindow())) != 0;
+            return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+        }
+        CFrame* owner;
+        bool seenOpen = false;
+    };
+    auto* closer = new Closer(CRect(40, 10, 60, 30), frame);
+    closer->remember();
+    frame->addView(closer);
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(45, 15));
+    EXPECT_TRUE(closer->seenOpen);
+    EXPECT_FALSE(IsWindow(child));
+    closer->forget();
+    DestroyWindow(parent);
+}
+
 }  // namespace

@@ -140,7 +140,9 @@ void Chorus1_c::render(int32_t frames)
     bool read = stereoIn ? input->getStereoRead(&inL, &inR) : input->getMonoRead(&inL, false);
     float* outL = nullptr;
     float* outR = nullptr;
-    if (!output->beginStereoWrite(&outL, &outR))
+    if (frames > output->getRoomFrames())
+        frames = output->getRoomFrames(); // never past the end of the host's channels
+    if (frames <= 0 || !output->beginStereoWrite(&outL, &outR))
         return;
     if (read) {
         const bool four = row[kMode].getValue() != 0;

@@ -148,7 +148,10 @@ void EnvADSFR_c::startStage(int32_t stage)
         steps = clampSteps(stageSeconds(stage) * getControlRate());
     float increment = safeDiv(target - value, static_cast<float>(steps));
 
-    if (stage == kFade && (value < kSilent && value > -kSilent) && row[kFTime].getValue() <= 0) {
+    // A silent fade that does not rise ends the envelope; the direction is the row in use
+    // ("FSync" under sync, else "F Time").
+    const int32_t fadeDirection = on(kSync) ? row[kFSync].getValue() : row[kFTime].getValue();
+    if (stage == kFade && (value < kSilent && value > -kSilent) && fadeDirection <= 0) {
         end();
         return;
     }

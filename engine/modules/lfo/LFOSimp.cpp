@@ -1,12 +1,11 @@
 #include "engine/modules/lfo/LFOSimp.h"
 
-#include <cstdlib>
-
 #include "engine/modules/envelope/SegmentMath.h"
 #include "engine/modules/lfo/HostTempo.h"
 #include "engine/modules/lfo/LfoRate.h"
 #include "foundation/params/SafeDiv.h"
 #include "foundation/parts/PartTypeCodes.h"
+#include "foundation/runtime/Random.h"
 
 const char* const LFOSimp_c::kWaveformItems = "Sine  TriangSawtooSquareNoise Sam&Ho";
 
@@ -108,11 +107,11 @@ void LFOSimp_c::restartWave(int32_t set, Note_c note, bool keepLevel, bool legat
     float target = getSegmentSubFloat();
     switch (t.waveform) {
     case kLfoNoise:
-        segmentState = std::rand() % 256;
+        segmentState = random15() % 256;
         wave.nextRandomSegment(false, t, segmentState, target);
         break;
     case kLfoSampleHold:
-        segmentState = std::rand() % 256;
+        segmentState = random15() % 256;
         wave.nextRandomSegment(true, t, segmentState, target);
         break;
     default:

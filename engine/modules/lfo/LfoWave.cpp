@@ -1,9 +1,8 @@
 #include "engine/modules/lfo/LfoWave.h"
 
-#include <cstdlib>
-
 #include "engine/modules/envelope/SegmentMath.h"
 #include "foundation/params/SafeDiv.h"
+#include "foundation/runtime/Random.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void LfoWave_c::initShapes()
             shapes[w][i] = kShapes[w].points[i];
     }
     for (int32_t i = 0; i < kRandomSize; ++i)
-        randomTable[i] = static_cast<uint8_t>(std::rand() & 0xff);
+        randomTable[i] = static_cast<uint8_t>(random15() & 0xff);
 }
 
 int32_t LfoWave_c::breakpointCount(int32_t waveform) const

@@ -48,7 +48,8 @@ public:
     static constexpr int32_t kMaxBreakpoints = 16;
     static constexpr int32_t kRandomSize = 256;
 
-    // Fills the breakpoint lists and the random table (one rand() per entry).
+    // Fills the breakpoint lists and the random table (the low byte of one random15() per
+    // entry, so every build fills it alike for the same seed).
     void initShapes();
 
     // Next segment of a shape waveform, starting at breakpoint `index`. Breakpoints shorter

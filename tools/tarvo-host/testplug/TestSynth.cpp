@@ -112,11 +112,15 @@ public:
     }
 
     // Audio or GUI thread.
-    void setParameter(int32_t index, float value) override { programs[curProgram].values[index] = value; }
-    float getParameter(int32_t index) override { return programs[curProgram].values[index]; }
+    // The VST layer passes every index that is not negative; only ours are used.
+    void setParameter(int32_t index, float value) override {
+        if (index < kParams) programs[curProgram].values[index] = value;
+    }
+    float getParameter(int32_t index) override { return index < kParams ? programs[curProgram].values[index] : 0.0f; }
     void getParameterName(int32_t index, char* text) override { vst2::copyText(text, index == 0 ? "Gain" : "Pitch", 24); }
     void getParameterLabel(int32_t index, char* text) override { vst2::copyText(text, index == 0 ? "dB" : "semi", 24); }
     void getParameterDisplay(int32_t index, char* text) override {
+        if (index >= kParams) return;
         const float v = programs[curProgram].values[index];
         if (index == 0) {
             if (v <= 0.0f) vst2::copyText(text, "-inf", 24);
