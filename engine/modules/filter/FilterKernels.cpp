@@ -592,10 +592,9 @@ inline __m128d fmCoefPair(__m128d smooth, __m128d g)
 {
     const __m128d t = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(_mm_set1_pd(0.819), smooth));
     const __m128d gg = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(t, t), t), g);
-    const __m128d inner = _mm_min_pd(gg, _mm_set1_pd(1.0));  // gg < 1 ? gg : 1 (NaN -> 1)
-    // gg > 0.0001 ? inner : 0.0001 (NaN -> 0.0001)
-    const __m128d above = _mm_cmpgt_pd(gg, _mm_set1_pd(0.0001));
-    return _mm_or_pd(_mm_and_pd(above, inner), _mm_andnot_pd(above, _mm_set1_pd(0.0001)));
+    // maxpd(a, b) is a > b ? a : b and minpd(a, b) a < b ? a : b, so this is fmCoef's
+    // gg > 0.0001 ? (gg < 1 ? gg : 1) : 0.0001, NaN giving 0.0001.
+    return _mm_min_pd(_mm_max_pd(gg, _mm_set1_pd(0.0001)), _mm_set1_pd(1.0));
 }
 
 // One LP2+ pass on a pair of lanes: the first section (clamped at 1) and the second one on
