@@ -1,9 +1,11 @@
 // Fuzzes the host chunk reader with arbitrary bytes.
 //
-// A small plug-in with two instruments, instrument rows of every stored field form and a
-// global row takes each input as a chunk: the first byte chooses the program or the bank
-// form, the rest is the chunk. Whatever the input, the call must return a size that is not
-// negative, and the plug-in must still write a chunk that it reads back to the same bytes.
+// The first byte chooses the form (bit 0: program, else bank) and the plug-in (bit 1: a
+// small framework plug-in with two instruments, instrument rows of every stored field form
+// and a global row; else the product itself, whose real chunks are the seeds); the rest is
+// the chunk. Whatever the input: the call answers 0 or the size given; an answer of 0
+// leaves the state as it was (the bank chunk before and after is byte-equal); and the
+// plug-in still writes a chunk that it reads back to the same bytes.
 
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "foundation/dialogs/MessageBox.h"
 #include "foundation/parts/Part.h"
+#include "fuzz/fuzz_support.h"
 #include "host/instrument/Instrument.h"
 #include "host/synth/Synth.h"
 
@@ -79,46 +82,33 @@ public:
     GlobalPart global;
 };
 
-std::vector<uint8_t> bankOf(FuzzSynth& s) {
-    void* data = nullptr;
-    const int32_t n = s.getChunk(&data, false);
-    if (n <= 0 || !data) {
-        return {};
-    }
-    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzSynth* synth = [] {
+    static FuzzSynth* framework = [] {
+        fuzzsupport::privateDir();
         setMessageBoxRecording(true);
         FuzzSynth* s = new FuzzSynth();
         s->open();
         return s;
     }();
-    if (size < 1) {
+    if (size < 1 || size > (1u << 22)) {
         return 0;
     }
     const bool preset = (data[0] & 1) != 0;
+    Synth& synth = (data[0] & 2) != 0 ? static_cast<Synth&>(*framework)
+                                       : static_cast<Synth&>(fuzzsupport::product());
+    // An exact copy, so that reads past the chunk are caught.
     std::vector<uint8_t> chunk(data + 1, data + size);
-    const int32_t n = synth->setChunk(chunk.empty() ? nullptr : chunk.data(),
-                                      static_cast<int32_t>(chunk.size()), preset);
-    if (n < 0) {
-        __builtin_trap();
+    const std::vector<uint8_t> before = fuzzsupport::chunkOf(synth, false);
+    const int32_t n = synth.setChunk(chunk.empty() ? nullptr : chunk.data(),
+                                     static_cast<int32_t>(chunk.size()), preset);
+    fuzzsupport::settle(synth);  // shows (and frees) queued load errors
+    FUZZ_CHECK(n == 0 || n == static_cast<int32_t>(chunk.size()));
+    if (n == 0) {
+        FUZZ_CHECK(fuzzsupport::chunkOf(synth, false) == before);
     }
-    synth->fxIdle();  // shows (and frees) queued load errors
-    clearMessageBoxRecords();
-
     // The state that came out of it is one the plug-in writes and reads back unchanged.
-    const std::vector<uint8_t> first = bankOf(*synth);
-    if (first.empty()) {
-        __builtin_trap();
-    }
-    std::vector<uint8_t> again = first;
-    synth->setChunk(again.data(), static_cast<int32_t>(again.size()), false);
-    if (bankOf(*synth) != first) {
-        __builtin_trap();
-    }
+    fuzzsupport::checkRoundTrip(synth, &synth != framework);
     return 0;
 }

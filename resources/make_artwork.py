@@ -10,6 +10,7 @@ resource script that names the files as "PNG" resources. Only the standard libra
 import argparse
 import math
 import os
+import re
 import struct
 import zlib
 
@@ -116,6 +117,8 @@ GLYPHS = {
 
 
 def text(img, x, y, s, c, scale=1):
+    if hasattr(img, 'labels'):
+        img.labels.append((s, x, y, x + text_width(s, scale), y + 7 * scale))
     for ch in s.upper():
         rows = GLYPHS.get(ch, GLYPHS[" "])
         for gy in range(7):
@@ -149,10 +152,12 @@ def background(w, h, top, bottom):
     return img
 
 
-def section(img, x0, y0, x1, y1, title):
+def section(img, x0, y0, x1, y1, title, right=False):
+    """A section box; its title sits inside the top edge, at the left or the right."""
     img.round_box(x0, y0, x1, y1, 4, BOX, EDGE)
     if title:
-        text(img, x0 + 4, y0 + 3, title, DIM)
+        tx = x1 - 6 - text_width(title) if right else x0 + 4
+        text(img, tx, y0 + 3, title, DIM)
 
 
 def knob_well(img, x, y):
@@ -163,59 +168,112 @@ def label_under(img, x, y, s):
     text(img, x + 12 - text_width(s) // 2, y + 27, s, DIM)
 
 
+def centred(img, x0, x1, y, s, c=DIM):
+    text(img, x0 + (x1 - x0 - text_width(s)) // 2, y, s, c)
+
+
+# Sections of the main panel, (x0, y0, x1, y1) with x1 and y1 exclusive. Every control of
+# the editor's layout lies inside the box of its section, clear of the edge lines (the
+# editor tests check this against the control table).
+SECTIONS = {
+    "OSC 1": (4, 4, 206, 103),
+    "OSC 2": (4, 106, 206, 208),
+    "FILTER": (209, 4, 312, 208),
+    "AMP": (315, 4, 411, 208),
+    "MATRIX": (414, 4, 720, 106),
+    "LFO 1": (414, 109, 571, 208),
+    "GLIDE": (574, 109, 720, 208),
+    "": (4, 210, 260, 278),  # voices and the logo; the voices menu has its own label
+    "PRESET": (263, 210, 524, 278),
+    "CHORUS": (527, 210, 720, 278),
+}
+RIGHT_TITLES = ("MATRIX", "GLIDE")
+
+FIELD = (20, 24, 34, 255)
+
+
+def button_face(img, x, y, w, h, label=None):
+    img.round_box(x, y, x + w, y + h, 2, (60, 70, 92, 255), EDGE)
+    if label:
+        text(img, x + (w - text_width(label)) // 2, y + (h - 7) // 2, label, INK)
+
+
+def check_labels(img):
+    """Every label lies inside a section box, at least two pixels clear of its edge lines."""
+    for s, x0, y0, x1, y1 in img.labels:
+        if not any(bx0 + 2 <= x0 and x1 <= bx1 - 2 and by0 + 2 <= y0 and y1 <= by1 - 2
+                   for bx0, by0, bx1, by1 in SECTIONS.values()):
+            raise SystemExit('make_artwork.py: the label %r at %d, %d crosses a section edge' % (s, x0, y0))
+
+
 def main_panel():
     img = background(724, 282, (52, 62, 82), (30, 36, 48))
-    section(img, 4, 4, 210, 100, "OSC 1")
-    section(img, 4, 108, 210, 204, "OSC 2")
-    section(img, 214, 4, 312, 206, "FILTER")
-    section(img, 316, 4, 412, 206, "AMP")
-    section(img, 414, 4, 720, 106, "MATRIX")
-    section(img, 414, 110, 526, 206, "LFO")
-    section(img, 530, 110, 720, 206, "GLIDE")
-    section(img, 4, 210, 260, 278, "")
-    section(img, 264, 210, 526, 278, "PRESET")
-    section(img, 530, 210, 720, 278, "CHORUS")
+    img.labels = []
+    for name, (x0, y0, x1, y1) in SECTIONS.items():
+        section(img, x0, y0, x1, y1, name, name in RIGHT_TITLES)
     # logo area (opens the back panel)
     text(img, 60, 256, "TARVO", INK, 2)
     text(img, 124, 263, "16 VOICE SYNTH", DIM)
-    text(img, 8, 214, "VOICES", DIM)
     knobs = [(70, 66, "MIX"), (120, 66, "DETUNE"), (70, 170, "MIX"), (120, 171, "BAL"),
              (221, 24, "CUT"), (271, 24, "RES"), (221, 86, "A"), (271, 86, "D"), (221, 128, "S"),
              (271, 128, "R"), (221, 170, "F"), (271, 170, "ENV"),
              (321, 24, "VOL"), (371, 24, "VEL"), (321, 86, "A"), (371, 86, "D"), (321, 128, "S"),
              (371, 128, "R"), (321, 170, "F"),
-             (487, 128, "RATE"), (537, 128, "ATT"), (637, 128, "TIME"),
+             (487, 128, "RATE"), (537, 128, "ATTACK"), (637, 128, "TIME"),
              (537, 232, "WET"), (587, 232, "TIME"), (637, 232, "RATE")]
     for x, y, name in knobs:
         knob_well(img, x, y)
-        if y + 36 < 282:
-            label_under(img, x, y, name)
-    # menu fields
+        label_under(img, x, y, name)
+    # menu and display fields
     fields = [(73, 20, 53), (73, 36, 53), (127, 20, 21), (127, 36, 21), (73, 124, 53), (73, 140, 53),
               (127, 124, 21), (127, 140, 21), (431, 124, 45), (431, 140, 45), (93, 212, 34),
               (298, 231, 122), (298, 246, 122), (585, 139, 33)]
     for x, y, w in fields:
-        img.fill(x, y, x + w, y + 12, (20, 24, 34, 255))
+        img.fill(x, y, x + w, y + 12, FIELD)
+    text(img, 8, 216, "VOICES", DIM)
+    for y in (20, 124):
+        text(img, 8, y + 2, "WAVE 1", DIM)
+        text(img, 8, y + 18, "WAVE 2", DIM)
+    # modulation matrix: source, amount and destination of seven slots
     for k in range(7):
         y = 23 + 11 * k
-        img.fill(417, y, 523, y + 11, (24, 28, 40, 255) if k % 2 else (28, 33, 46, 255))
-        img.fill(523, y, 559, y + 11, (20, 24, 34, 255))
-        img.fill(559, y, 665, y + 11, (24, 28, 40, 255) if k % 2 else (28, 33, 46, 255))
-    text(img, 8, 20, "WAVE 1", DIM)
-    text(img, 8, 36, "WAVE 2", DIM)
-    text(img, 8, 124, "WAVE 1", DIM)
-    text(img, 8, 140, "WAVE 2", DIM)
-    # preset arrows
+        stripe = (24, 28, 40, 255) if k % 2 else (28, 33, 46, 255)
+        img.fill(417, y, 523, y + 11, stripe)
+        img.fill(523, y, 559, y + 12, FIELD)
+        img.fill(559, y, 665, y + 11, stripe)
+    centred(img, 417, 523, 13, "SOURCE")
+    centred(img, 523, 559, 13, "AMOUNT")
+    centred(img, 559, 665, 13, "DESTINATION")
+    # LFO 1: the wave and sync menus beside the rate and attack knobs
+    text(img, 476 - text_width("WAVE"), 112, "WAVE", DIM)
+    centred(img, 431, 476, 155, "SYNC")
+    # glide: mode button, bend display, time knob
+    centred(img, 587, 617, 112, "MODE")
+    centred(img, 585, 618, 155, "BEND")
+    # presets: bank and program lists, arrows, import, export, controller menu, randomise
+    text(img, 420 - text_width("BANK"), 222, "BANK", DIM)
+    text(img, 420 - text_width("PROGRAM"), 262, "PROGRAM", DIM)
     for x, y, up in ((270, 225, True), (270, 251, False)):
-        img.fill(x, y, x + 15, y + 13, (20, 24, 34, 255))
+        img.fill(x, y, x + 15, y + 13, FIELD)
         for i in range(5):
             yy = y + 4 + (i if up else 4 - i)
             img.fill(x + 7 - i, yy, x + 8 + i, yy + 1, INK)
-    img.fill(270, 238, 285, 251, (20, 24, 34, 255))
-    text(img, 274, 241, "L", INK)
-    text(img, 432, 228, "SAVE", INK)
-    text(img, 432, 254, "RND", INK)
+    img.fill(270, 238, 285, 251, FIELD)
+    folder(img, 272, 240)
+    button_face(img, 429, 226, 30, 12, "SAVE")
+    button_face(img, 429, 252, 30, 12, "RND")
+    check_labels(img)
     return img
+
+
+def folder(img, x, y):
+    """An open-folder sign for the program import button (11 x 9)."""
+    img.fill(x, y, x + 4, y + 1, INK)
+    img.fill(x, y + 1, x + 11, y + 2, INK)
+    img.fill(x, y + 2, x + 1, y + 9, INK)
+    img.fill(x + 10, y + 2, x + 11, y + 9, INK)
+    img.fill(x, y + 8, x + 11, y + 9, INK)
+    img.fill(x + 2, y + 4, x + 9, y + 5, DIM)
 
 
 def back_panel():
@@ -252,23 +310,82 @@ def two_frames(w, h, lit_colour=ACCENT, label=None):
     return img
 
 
+# ---------------------------------------------------------------- item texts of the code
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+# The parameters whose items the pictures show, and where their item lists are defined.
+FILTER_TYPE_SOURCE = 'engine/product/TarvoGlo.cpp'
+GLIDE_MODE_SOURCE = 'engine/modules/glide/RampGlide.cpp'
+
+
+def item_texts(source, pattern, width):
+    """The fixed-width item list a source file defines, split into trimmed items."""
+    with open(os.path.join(ROOT, source)) as f:
+        code = f.read()
+    m = re.search(pattern, code)
+    if not m:
+        raise SystemExit('make_artwork.py: no item list found in %s' % source)
+    items = m.group(1)
+    return [items[i:i + width].strip() for i in range(0, len(items), width)]
+
+
+def filter_type_items():
+    return item_texts(FILTER_TYPE_SOURCE, r'"Fil Type",[^"]*"",[^"]*"([^"]+)"', 4)
+
+
+def glide_mode_items():
+    return item_texts(GLIDE_MODE_SOURCE, r'defineEnum\("Glide Mode",[^"]*"",[^"]*"([^"]+)"', 4)
+
+
+# A 3 x 5 lettering for the filter-type cells, which are 18 pixels wide.
+SMALL = {
+    "A": (2, 5, 7, 5, 5), "B": (6, 5, 6, 5, 6), "D": (6, 5, 5, 5, 6), "E": (7, 4, 6, 4, 7),
+    "F": (7, 4, 6, 4, 4), "H": (5, 5, 7, 5, 5), "L": (4, 4, 4, 4, 7), "N": (5, 7, 7, 7, 5),
+    "P": (6, 5, 6, 4, 4), "R": (6, 5, 6, 5, 5), "S": (3, 4, 2, 1, 6), "T": (7, 2, 2, 2, 2),
+    "0": (2, 5, 5, 5, 2), "1": (2, 6, 2, 2, 7), "2": (6, 1, 2, 4, 7), "3": (6, 1, 2, 1, 6),
+    "4": (5, 5, 7, 1, 1), "5": (7, 4, 6, 1, 6), "6": (3, 4, 6, 5, 2), "8": (2, 5, 2, 5, 2),
+    "+": (0, 2, 7, 2, 0), "-": (0, 0, 7, 0, 0), " ": (0, 0, 0, 0, 0),
+}
+
+
+def small_text(img, x, y, s, c):
+    for ch in s.upper():
+        rows = SMALL.get(ch)
+        if rows is None:
+            raise SystemExit('make_artwork.py: no small letter for %r' % ch)
+        for gy, bits in enumerate(rows):
+            for gx in range(3):
+                if bits & (4 >> gx):
+                    img.fill(x + gx, y + gy, x + gx + 1, y + gy + 1, c)
+        x += 4
+
+
+def small_width(s):
+    return len(s) * 4 - 1
+
+
 def filter_selector():
+    """Five cells of 18 x 12, one per filter-type item; upper row normal, lower selected."""
     img = Image(90, 24)
-    names = ["LP", "HP", "BP", "BR", "AP"]
+    names = filter_type_items()
+    if len(names) != 5:
+        raise SystemExit('make_artwork.py: the filter type has %d items, the selector 5' % len(names))
     for row in range(2):
-        for cell in range(5):
+        for cell, name in enumerate(names):
             x, y = cell * 18, row * 12
-            img.round_box(x, y, x + 18, y + 12, 2, (60, 70, 92, 255) if row == 0 else ACCENT, EDGE)
-            text(img, x + (18 - text_width(names[cell])) // 2, y + 3, names[cell],
-                 INK if row == 0 else (20, 20, 30, 255))
+            img.round_box(x, y, x + 17, y + 12, 2, (60, 70, 92, 255) if row == 0 else ACCENT)
+            small_text(img, x + (17 - small_width(name) + 1) // 2, y + 4, name,
+                       INK if row == 0 else (20, 20, 30, 255))
     return img
 
 
 def glide_button():
-    img = Image(30, 48)
-    for i, name in enumerate(["OFF", "ON", "LEG", "AUTO"]):
+    """One 30 x 12 frame per glide-mode item, in item order."""
+    names = glide_mode_items()
+    img = Image(30, 12 * len(names))
+    for i, name in enumerate(names):
         img.round_box(0, i * 12, 30, (i + 1) * 12, 2, (60, 70, 92, 255) if i == 0 else (90, 70, 40, 255), EDGE)
-        text(img, (30 - text_width(name)) // 2, i * 12 + 3, name, INK)
+        text(img, (30 - text_width(name)) // 2, i * 12 + 3, name.upper(), INK)
     return img
 
 

@@ -58,14 +58,6 @@ std::string saveTarget(const std::string& windowsForm)
     return native;
 }
 
-std::string folderOf(const std::string& native)
-{
-    const std::size_t slash = native.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : native.substr(0, slash);
-}
-
 }  // namespace
 
 namespace filesys_native {
@@ -230,16 +222,7 @@ bool syncToDisk(std::FILE* file)
 
 bool replaceWith(const std::string& tempPath, const std::string& path)
 {
-    const std::string target = saveTarget(path);
-    if (rename(windowsToPosixPath(tempPath).c_str(), target.c_str()) != 0)
-        return false;
-    // The new name itself reaches the disk with its folder.
-    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return rename(windowsToPosixPath(tempPath).c_str(), saveTarget(path).c_str()) == 0;
 }
 
 void removeFile(const std::string& path)

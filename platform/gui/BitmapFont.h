@@ -20,4 +20,9 @@ struct Metrics {
 };
 Metrics metricsFor(int32_t fontSize);
 
+// The condensed form, for a text that is wider than its place: digits and signs four
+// pixels wide, '.', ',' and ':' two, the rest as usual; one column of spacing. Rows as in
+// glyphRows, with bit 4 the leftmost pixel; width in pixels.
+const uint8_t* condensedGlyphRows(unsigned char c, int* width);
+
 }  // namespace bitmapfont

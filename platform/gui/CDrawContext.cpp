@@ -139,7 +139,11 @@ void CDrawContext::drawString(const char* text, const CRect& r, bool opaque, CHo
     if (opaque) drawRect(r, kDrawFilled);
     if (!text || !*text || r.isEmpty()) return;
     const bitmapfont::Metrics m = bitmapfont::metricsFor(fontSize);
-    const CCoord width = getStringWidth(text);
+    // A text wider than its place is drawn condensed (narrow digits and signs) when that
+    // makes it fit, so numbers such as "-0.0250" show whole in small displays.
+    CCoord width = getStringWidth(text);
+    const bool condensed = width > r.width() && condensedWidth(text) <= r.width();
+    if (condensed) width = condensedWidth(text);
     CCoord x = r.left;
     if (align == kCenterText)
         x = r.left + (r.width() - width) / 2;
@@ -152,15 +156,30 @@ void CDrawContext::drawString(const char* text, const CRect& r, bool opaque, CHo
     CRect inside = r;
     inside.offset(offset.x, offset.y);
     clip.bound(inside);
-    for (const char* p = text; *p; ++p, x += m.advance) {
-        const uint8_t* rows = bitmapfont::glyphRows(static_cast<unsigned char>(*p));
+    for (const char* p = text; *p; ++p) {
+        int glyphW = bitmapfont::kGlyphWidth;
+        const uint8_t* rows = condensed ? bitmapfont::condensedGlyphRows(static_cast<unsigned char>(*p), &glyphW)
+                                        : bitmapfont::glyphRows(static_cast<unsigned char>(*p));
         for (int gy = 0; gy < bitmapfont::kGlyphHeight; ++gy) {
-            for (int gx = 0; gx < bitmapfont::kGlyphWidth; ++gx) {
+            for (int gx = 0; gx < glyphW; ++gx) {
                 if (!(rows[gy] & (0x10 >> gx))) continue;
                 for (int sy = 0; sy < m.scale; ++sy)
                     for (int sx = 0; sx < m.scale; ++sx) plot(x + gx * m.scale + sx, y + gy * m.scale + sy, fontColor);
             }
         }
+        x += condensed ? (glyphW + 1) * m.scale : m.advance;
     }
     clip = saved;
+}
+
+CCoord CDrawContext::condensedWidth(const char* text) const {
+    if (!text || !*text) return 0;
+    const bitmapfont::Metrics m = bitmapfont::metricsFor(fontSize);
+    CCoord w = 0;
+    for (const char* p = text; *p; ++p) {
+        int glyphW = bitmapfont::kGlyphWidth;
+        bitmapfont::condensedGlyphRows(static_cast<unsigned char>(*p), &glyphW);
+        w += (glyphW + 1) * m.scale;
+    }
+    return w - m.scale;
 }

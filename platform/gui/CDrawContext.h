@@ -66,6 +66,9 @@ public:
     void drawString(const char* text, const CRect& r, bool opaque = false, CHoriTxtAlign align = kCenterText);
     // Width in pixels of the text in the current font.
     CCoord getStringWidth(const char* text) const;
+    // The width of the condensed form that drawString uses for a text too wide for its
+    // rectangle.
+    CCoord condensedWidth(const char* text) const;
 
     // Blends one pixel (surface pixels, already offset and clipped by the caller) with the
     // colour's alpha times extraAlpha / 255.

@@ -1,5 +1,9 @@
 // The chorus ring, taps and mix, driven with LFO segments held still.
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,6 +74,7 @@ double centre(const std::vector<float>& x, size_t from)
 // Only the wet taps sound: wetA and wetB as given, no dry signal.
 void wetOnly(ChorusCore_c& c, float wetA, float wetB)
 {
+    c.applyPending(); // what the next control step would take over, first
     c.wetA = wetA;
     c.wetB = wetB;
     c.dryGain = 0.0f;
@@ -103,17 +108,22 @@ TEST(ChorusCore, DefaultMixAndDelays)
 {
     ChorusCore_c c;
     c.setDelay(2.0f, 0.3f, 44100.0f);
+    EXPECT_EQ(c.delaySamples, 0.0f); // in use from the next control step
+    c.applyPending();
     EXPECT_NEAR(c.delaySamples, 88.2f, 1e-4);
     EXPECT_NEAR(c.spreadUp, 88.2f * 1.369f, 1e-3);
     EXPECT_NEAR(c.spreadDown, 88.2f * 0.568f, 1e-3);
     c.setMix(0.6f, false, 1.0f, 1.0f);
+    c.applyPending();
     EXPECT_NEAR(c.wetA, 0.3768f, 1e-6);
     EXPECT_NEAR(c.wetB, 0.0f, 1e-7);
     EXPECT_NEAR(c.dryGain, 0.628f, 1e-6);
     c.setMix(0.6f, false, 0.0f, 1.0f); // no width: the same wet on both sides
+    c.applyPending();
     EXPECT_NEAR(c.wetA, 0.5f * 0.6f * (1 - 0.258f), 1e-6);
     EXPECT_FLOAT_EQ(c.wetA, c.wetB);
     c.setMix(0.6f, true, 1.0f, 1.0f); // inverted: signs change, compensation stays
+    c.applyPending();
     EXPECT_NEAR(c.wetA, -0.3768f, 1e-6);
     EXPECT_NEAR(c.dryGain, 0.628f, 1e-6);
 }
@@ -165,6 +175,7 @@ TEST_F(ChorusImpulse, LargeSpreadNeverReadsAheadOfTheWritePosition)
     ChorusCore_c c;
     ASSERT_TRUE(c.allocate(44100.0));
     c.setDelay(6.0f, 0.9f, 44100.0f);
+    c.applyPending();
     ASSERT_LT(c.spreadDown, 0.0f);
     wetOnly(c, 0.0f, 1.0f); // left = tap 2 + tap 4
     StillLfos lfo(0.0f, 0.0f, 0.0f);
@@ -256,3 +267,116 @@ TEST(ChorusCore, RenormalisingTheWriteCountKeepsTheDelay)
 }
 
 } // namespace
+
+namespace {
+
+// LFO segments that run up and down: every segment of 37 steps turns the direction.
+struct MovingLfos : ChorusLfoDriver_i {
+    ChorusTapSegments_c seg;
+    MovingLfos()
+    {
+        for (int i = 0; i < 3; ++i) {
+            seg.value[i] = -0.5f + 0.3f * static_cast<float>(i);
+            seg.increment[i] = 0.013f * static_cast<float>(i + 1);
+            seg.steps[i] = 37;
+        }
+    }
+    void nextTapSegment(int32_t lfo) override
+    {
+        seg.increment[lfo] = -seg.increment[lfo];
+        seg.steps[lfo] = 37;
+    }
+};
+
+} // namespace
+
+// Control steps follow the chorus's own sample count: the same input cut into calls of any
+// lengths gives the same samples, also across the write count's renormalisation.
+TEST(ChorusCore, AnyCuttingOfTheInputGivesTheSameOutput)
+{
+    constexpr size_t kFrames = 6000;
+    std::vector<float> in(kFrames), inRight(kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+        in[i] = 0.3f * std::sin(0.05f * static_cast<float>(i)) + 0.1f * std::sin(0.31f * static_cast<float>(i));
+        inRight[i] = 0.2f * std::sin(0.07f * static_cast<float>(i));
+    }
+    const std::vector<std::vector<int32_t>> cuttings = {{256}, {1}, {13}, {64}, {333}, {4096}, {7, 250, 1, 90, 3}};
+    for (bool stereo : {false, true}) {
+        for (bool four : {false, true}) {
+            std::vector<float> reference;
+            for (const std::vector<int32_t>& cuts : cuttings) {
+                ChorusCore_c c;
+                ASSERT_TRUE(c.allocate(44100.0));
+                c.setDelay(3.0f, 0.4f, 44100.0f);
+                c.setMix(0.7f, false, 0.8f, 0.9f);
+                c.writeCount = ChorusCore_c::kRenormaliseAt - 2500; // renormalises on the way
+                MovingLfos lfo;
+                std::vector<float> l(kFrames, 0.0f), r(kFrames, 0.0f);
+                size_t k = 0;
+                for (size_t at = 0; at < kFrames;) {
+                    const int32_t n = static_cast<int32_t>(std::min<size_t>(cuts[k++ % cuts.size()], kFrames - at));
+                    if (stereo && four)
+                        c.renderStereoFourTap(&in[at], &inRight[at], &l[at], &r[at], n, lfo.seg, &lfo);
+                    else if (stereo)
+                        c.renderStereoTwoTap(&in[at], &inRight[at], &l[at], &r[at], n, lfo.seg, &lfo);
+                    else if (four)
+                        c.renderMonoFourTap(&in[at], &l[at], &r[at], n, lfo.seg, &lfo);
+                    else
+                        c.renderMonoTwoTap(&in[at], &l[at], &r[at], n, lfo.seg, &lfo);
+                    at += static_cast<size_t>(n);
+                }
+                EXPECT_LT(c.writeCount, ChorusCore_c::kRenormaliseAt); // renormalised
+                l.insert(l.end(), r.begin(), r.end());
+                if (reference.empty()) {
+                    reference = l;
+                    continue;
+                }
+                size_t diff = 0;
+                while (diff < l.size() && std::memcmp(&l[diff], &reference[diff], sizeof(float)) == 0)
+                    ++diff;
+                EXPECT_EQ(diff, l.size()) << (stereo ? "stereo" : "mono") << (four ? " four taps" : " two taps")
+                                          << ", calls of " << cuts[0] << "...: first difference at " << diff;
+            }
+        }
+    }
+}
+
+// Another thread changes the settings while the audio thread renders (run under
+// ThreadSanitizer too): the audio thread takes them over at its control steps, and the tap
+// alignment asked for is not lost.
+TEST(ChorusCore, SettingsFromAnotherThreadAreTakenOverAtAControlStep)
+{
+    ChorusCore_c c;
+    ASSERT_TRUE(c.allocate(44100.0));
+    c.setDelay(2.0f, 0.3f, 44100.0f);
+    c.setMix(0.6f, false, 1.0f, 1.0f);
+    MovingLfos lfo;
+    std::vector<float> in(256, 0.2f), l(256), r(256);
+    std::atomic<bool> stop{false};
+    std::thread gui([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            c.setDelay(1.0f + static_cast<float>(i % 50) * 0.1f, 0.3f, 44100.0f);
+            c.setMix(static_cast<float>(i % 10) * 0.1f, (i & 1) != 0, 1.0f, 1.0f);
+            c.alignSpreadTaps();
+            std::this_thread::yield();
+        }
+    });
+    for (int b = 0; b < 400; ++b) {
+        c.renderMonoFourTap(in.data(), l.data(), r.data(), 256, lfo.seg, &lfo);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE(std::isfinite(l[static_cast<size_t>(i)]) && std::isfinite(r[static_cast<size_t>(i)]));
+    }
+    stop = true;
+    gui.join();
+    // The last settings arrive at the next control step, the alignment with them.
+    c.setDelay(4.0f, 0.3f, 44100.0f);
+    c.setMix(0.5f, false, 0.0f, 0.25f);
+    c.alignSpreadTaps();
+    c.renderMonoFourTap(in.data(), l.data(), r.data(), 8, lfo.seg, &lfo); // one whole step
+    EXPECT_NEAR(c.delaySamples, 176.4f, 1e-3);
+    EXPECT_FLOAT_EQ(c.wetA, c.wetB);
+    c.alignSpreadTaps();
+    c.applyPending();
+    EXPECT_EQ(c.tapPos[2], c.tapPos[0]);
+    EXPECT_EQ(c.tapPos[3], c.tapPos[0]);
+}

@@ -60,6 +60,7 @@ protected:
 TEST_F(ChorusModule, DefaultsSetTheDelaysMixAndLfoRates)
 {
     ASSERT_TRUE(chorus.isActive());
+    chorus.applyPendingSettings();
     const ChorusCore_c& c = chorus.getCore();
     EXPECT_EQ(c.bufferSize, 1024);
     EXPECT_NEAR(c.delaySamples, 88.2f, 1e-4);
@@ -123,6 +124,7 @@ TEST_F(ChorusModule, FourTapModeStartsTheSpreadTapsOnTapOne)
     for (int b = 0; b < 10; ++b)
         block(in);
     set(Chorus1_c::kMode, 1);
+    chorus.applyPendingSettings(); // what the next control step does first
     const ChorusCore_c& c = chorus.getCore();
     EXPECT_EQ(c.tapPos[2], c.tapPos[0]);
     EXPECT_EQ(c.tapPos[3], c.tapPos[0]);

@@ -134,6 +134,29 @@ TEST(GuiDraw, RectanglesLinesAndTextStayInsideTheirArea) {
         EXPECT_EQ(small.pixel(4, y), 0xff000000u);
         EXPECT_EQ(small.pixel(12, y), 0xff000000u);
     }
+
+    // A number that fits only condensed is drawn condensed, whole and centred: "-0.0250"
+    // is 41 pixels in the usual form and 31 condensed, in a place of 36.
+    struct Case {
+        const char* text;
+        int inkLeft, inkRight;  // first and last column with ink (place from 0 to 35)
+    };
+    const Case cases[] = {{"-0.0250", 2, 32}, {"0.0000", 0, 34}, {"-24:00", 0, 34}};
+    for (const Case& c : cases) {
+        PixelSurface place(36, 11);
+        CDrawContext c3(place);
+        c3.setFontColor(kWhiteCColor);
+        c3.drawString(c.text, CRect(0, 0, 36, 11), false, kCenterText);
+        int left = 99, right = -1;
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 36; ++x)
+                if (place.pixel(x, y) == 0xffffffffu) {
+                    left = x < left ? x : left;
+                    right = x > right ? x : right;
+                }
+        EXPECT_EQ(left, c.inkLeft) << c.text;
+        EXPECT_EQ(right, c.inkRight) << c.text;
+    }
 }
 
 }  // namespace

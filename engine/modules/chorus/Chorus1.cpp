@@ -132,6 +132,7 @@ void Chorus1_c::render(int32_t frames)
         // A fresh start after full silence: the ring may still hold the end of the last
         // sound (the tail is shorter than the longest tap); it must not play again.
         core.clearRing();
+        core.restartSteps();
         restartPending = 0;
     }
     const bool stereoIn = input->hasStereoContent();

@@ -7,7 +7,8 @@
 //
 // Threads: setSampleRate allocates the ring while the plug-in is not processing; render,
 // reset and the LFO segments run on the audio thread; recalc with reason 1 runs on the
-// thread that changes a parameter and writes single 32- or 64-bit values only.
+// thread that changes a parameter: it hands delays, gains and the tap alignment to the
+// audio thread through relaxed atomics, which the next control step takes over.
 
 #include <cstdint>
 
@@ -49,6 +50,9 @@ public:
     float getTailSeconds() override { return 0.01f; }
 
     bool hasBuffer() const { return core.hasBuffer(); }
+    // Audio thread: takes over the settings that recalc handed over (every control step of
+    // the render does this first).
+    void applyPendingSettings() { core.applyPending(); }
     LFOSimp_c& lfo(int32_t i) { return delayLfos[i & 3]; }
     const ChorusCore_c& getCore() const { return core; }
     const ChorusTapSegments_c& getTapSegments() const { return tapSegments; }

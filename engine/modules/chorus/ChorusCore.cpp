@@ -94,6 +94,7 @@ bool ChorusCore_c::allocate(double sampleRate)
 void ChorusCore_c::clearState()
 {
     writeCount = 100;
+    stepPhase = 0;
     for (int32_t i = 0; i < 4; ++i) {
         tapPos[i] = 0.0;
         tapAdvance[i] = 1.0;
@@ -112,25 +113,50 @@ void ChorusCore_c::clearRing()
 
 void ChorusCore_c::setDelay(float delayMs, float timeSpread, float sampleRate)
 {
-    delaySamples = delayMs * sampleRate * 0.001f;
-    spreadUp = (timeSpread * 1.23f + 1.0f) * delaySamples;
-    spreadDown = (1.0f - timeSpread * 1.44f) * delaySamples;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const float delay = delayMs * sampleRate * 0.001f;
+    handover.delaySamples.store(delay, relaxed);
+    handover.spreadUp.store((timeSpread * 1.23f + 1.0f) * delay, relaxed);
+    handover.spreadDown.store((1.0f - timeSpread * 1.44f) * delay, relaxed);
+    handover.delayPending.store(true, std::memory_order_release);
 }
 
 void ChorusCore_c::setMix(float wet, bool invert, float stereo, float dry)
 {
+    constexpr auto relaxed = std::memory_order_relaxed;
     float w = invert ? -wet : wet;
     float aw = w < 0.0f ? -w : w;
     float c = 1.0f - 0.43f * aw - 0.19f * aw * stereo; // loudness compensation
-    wetA = (0.5f + stereo / 2.0f) * w * c;
-    wetB = (0.5f - stereo / 2.0f) * w * c;
-    dryGain = dry * c;
+    handover.wetA.store((0.5f + stereo / 2.0f) * w * c, relaxed);
+    handover.wetB.store((0.5f - stereo / 2.0f) * w * c, relaxed);
+    handover.dryGain.store(dry * c, relaxed);
+    handover.mixPending.store(true, std::memory_order_release);
 }
 
 void ChorusCore_c::alignSpreadTaps()
 {
-    tapPos[2] = tapPos[0];
-    tapPos[3] = tapPos[0];
+    handover.alignPending.store(true, std::memory_order_release);
+}
+
+void ChorusCore_c::applyPending()
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    // A flag that is raised again while its values are read leaves them for the next step,
+    // which then reads the newer set.
+    if (handover.delayPending.exchange(false, std::memory_order_acquire)) {
+        delaySamples = handover.delaySamples.load(relaxed);
+        spreadUp = handover.spreadUp.load(relaxed);
+        spreadDown = handover.spreadDown.load(relaxed);
+    }
+    if (handover.mixPending.exchange(false, std::memory_order_acquire)) {
+        wetA = handover.wetA.load(relaxed);
+        wetB = handover.wetB.load(relaxed);
+        dryGain = handover.dryGain.load(relaxed);
+    }
+    if (handover.alignPending.exchange(false, std::memory_order_acquire)) {
+        tapPos[2] = tapPos[0];
+        tapPos[3] = tapPos[0];
+    }
 }
 
 void ChorusCore_c::aimTap(int32_t i, double W, float target)
@@ -191,33 +217,38 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
     const int32_t mask = bufferMask;
     const int32_t lfoCount = kFourTaps ? 3 : 1;
     constexpr int32_t kTaps = kFourTaps ? 4 : 2;
-    const float dry = dryGain;
-    const float gainA = wetA;
-    const float gainB = wetB;
-    for (int32_t i0 = 0; i0 < frames; i0 += 8) {
-        // The control step: segments on, taps aimed (on the members, as the LFOs may be
-        // asked for new segments on the way).
-        for (int32_t k = 0; k < lfoCount; ++k) {
-            seg.value[k] += seg.increment[k];
-            seg.steps[k] -= 1;
-            if (seg.steps[k] <= 0 && lfos != nullptr)
-                lfos->nextTapSegment(k);
-            if (!isFiniteF(seg.value[k]) || !isFiniteF(seg.increment[k])) {
-                seg.value[k] = 0.0f;
-                seg.increment[k] = 0.0f;
+    for (int32_t i0 = 0; i0 < frames;) {
+        if (stepPhase == 0) {
+            // The control step: settings taken over, the ring renormalised when due, segments
+            // on, taps aimed (on the members, as the LFOs may be asked for new segments on the
+            // way).
+            applyPending();
+            renormalise();
+            for (int32_t k = 0; k < lfoCount; ++k) {
+                seg.value[k] += seg.increment[k];
+                seg.steps[k] -= 1;
+                if (seg.steps[k] <= 0 && lfos != nullptr)
+                    lfos->nextTapSegment(k);
+                if (!isFiniteF(seg.value[k]) || !isFiniteF(seg.increment[k])) {
+                    seg.value[k] = 0.0f;
+                    seg.increment[k] = 0.0f;
+                }
+            }
+            float m = 0.66666f * clampF(seg.value[0], -1.0f, 1.0f);
+            float Wf = static_cast<float>(writeCount);
+            double W = writeCount;
+            aimTap(0, W, Wf - (1.0f + m) * delaySamples);
+            aimTap(1, W, Wf - (1.0f - m) * delaySamples);
+            if (kFourTaps) {
+                float v2 = clampF(seg.value[1], -1.0f, 1.0f);
+                float v3 = clampF(seg.value[2], -1.0f, 1.0f);
+                aimTap(2, W, Wf - (1.0f - 0.75f * v2) * spreadUp);
+                aimTap(3, W, Wf - (1.0f + 0.75f * v3) * spreadDown);
             }
         }
-        float m = 0.66666f * clampF(seg.value[0], -1.0f, 1.0f);
-        float Wf = static_cast<float>(writeCount);
-        double W = writeCount;
-        aimTap(0, W, Wf - (1.0f + m) * delaySamples);
-        aimTap(1, W, Wf - (1.0f - m) * delaySamples);
-        if (kFourTaps) {
-            float v2 = clampF(seg.value[1], -1.0f, 1.0f);
-            float v3 = clampF(seg.value[2], -1.0f, 1.0f);
-            aimTap(2, W, Wf - (1.0f - 0.75f * v2) * spreadUp);
-            aimTap(3, W, Wf - (1.0f + 0.75f * v3) * spreadDown);
-        }
+        const float dry = dryGain;
+        const float gainA = wetA;
+        const float gainB = wetB;
 
         // The samples of the step, with the tap state in locals.
         double pos[kTaps];
@@ -239,7 +270,8 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
         }
 #endif
         int32_t count = writeCount;
-        const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
+        const int32_t left = 8 - stepPhase; // samples of the step still to render
+        const int32_t end = frames - i0 < left ? frames : i0 + left;
         for (int32_t i = i0; i < end; ++i) {
             // A NaN or infinite input counts as silence, in the ring and in the dry signal.
             float dryL;
@@ -302,8 +334,9 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
         for (int32_t k = 0; k < kTaps; ++k)
             tapPos[k] = pos[k];
         writeCount = count;
+        stepPhase = (stepPhase + (end - i0)) & 7;
+        i0 = end;
     }
-    renormalise();
 }
 
 void ChorusCore_c::renderMonoTwoTap(const float* in, float* outL, float* outR, int32_t frames,

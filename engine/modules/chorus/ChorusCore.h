@@ -16,12 +16,23 @@
 // spread 0.9, LFO at -1: about 22.1 ms) plus the control-step lag of 8 samples, 2 samples of
 // catch-up within a step and 2 of interpolation. Nothing is allocated anywhere else.
 //
-// The write count is renormalised once past 1,000,000 so that the double positions stay exact.
-// A NaN or infinite input sample is written as 0 and a broken tap position is placed back on
-// its target, so a fault never stays in the ring.
+// Control steps follow the chorus's own sample count, not the start of each call: a call
+// that ends inside a step leaves the rest of the step to the next call (`stepPhase`), so any
+// cutting of the same input gives the same output. The write count is renormalised once past
+// 1,000,000 (at a control step, so that this too falls on the same sample however the calls
+// are cut) and the double positions stay exact. A NaN or infinite input sample is written as
+// 0 and a broken tap position is placed back on its target, so a fault never stays in the
+// ring.
 //
-// allocate: GUI/host side while not processing. render*: audio thread.
+// Settings cross threads: setDelay, setMix and alignSpreadTaps may run on any thread (a
+// parameter change) while the audio thread renders. They only store into relaxed atomics
+// and raise a flag; the audio thread takes them over at its next control step
+// (applyPending), so a step always works with one consistent set and the tap alignment is
+// never overwritten by positions the step holds in locals.
+//
+// allocate: GUI/host side while not processing. render*, applyPending: audio thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -65,12 +76,19 @@ public:
     // Only the ring's contents to silence; taps and write count stay.
     void clearRing();
 
-    // Delay and spreads in samples, from the settings (delay in seconds, spread 0..0.9).
-    void setDelay(float delaySeconds, float timeSpread, float sampleRate);
-    // Mix gains from wet (negated with invert), stereo width, dry.
+    // Any thread. Delay and spreads in samples, from the settings (delay in milliseconds,
+    // spread 0..0.9); in use from the next control step.
+    void setDelay(float delayMs, float timeSpread, float sampleRate);
+    // Any thread. Mix gains from wet (negated with invert), stereo width, dry; in use from the
+    // next control step.
     void setMix(float wet, bool invert, float stereo, float dry);
-    // Places taps 3 and 4 on tap 1 (when four-tap mode begins).
+    // Any thread. Places taps 3 and 4 on tap 1 (when four-tap mode begins) at the next
+    // control step.
     void alignSpreadTaps();
+    // Audio thread: takes over what the calls above handed over (every control step does).
+    void applyPending();
+    // Audio thread: the next sample starts a control step (a fresh start).
+    void restartSteps() { stepPhase = 0; }
 
     // The kernels. `seg` is advanced once per control step; `lfos` is asked for new segments.
     void renderMonoTwoTap(const float* in, float* outL, float* outR, int32_t frames,
@@ -93,6 +111,7 @@ public:
     int32_t bufferSize = 0;
     int32_t bufferMask = 0;
     int32_t writeCount = 100;
+    int32_t stepPhase = 0;    // samples of the current control step already rendered, 0..7
     double maxDistance = 0.0; // longest target distance the ring holds, samples
 
     // The ring: bufferSize samples, then a copy of the first one (for reads at the end).
@@ -106,5 +125,18 @@ private:
     void aimTap(int32_t i, double W, float target);
     void renormalise();
 
+    // Settings handed over by other threads, taken over at a control step.
+    struct Handover {
+        std::atomic<float> delaySamples{0.0f};
+        std::atomic<float> spreadUp{0.0f};
+        std::atomic<float> spreadDown{0.0f};
+        std::atomic<float> wetA{0.0f};
+        std::atomic<float> wetB{0.0f};
+        std::atomic<float> dryGain{0.0f};
+        std::atomic<bool> delayPending{false};
+        std::atomic<bool> mixPending{false};
+        std::atomic<bool> alignPending{false};
+    };
+    Handover handover;
     std::unique_ptr<float[]> delayBuffer;
 };
