@@ -90,6 +90,11 @@ bool SynthEditor_c::open(void* parentWindow) {
         destroyGui();
     }
     frame = new (std::nothrow) CFrame(CRect(0, 0, width, height), parentWindow, this);
+    if (frame && !frame->isOpen()) {
+        // No window in the host's window (no display, or not a window): no editor.
+        frame->forget();
+        frame = nullptr;
+    }
     if (!frame) {
         return false;
     }
