@@ -808,9 +808,6 @@ protected:
     void applySystemSettings();
     // Posts "format mismatch" for an unknown block of a program chunk (idle queue).
     void postFormatMismatch(int32_t typeCode, int32_t version);
-    // The instruments' render locks, all taken / all released (bank loading).
-    void lockAllRenders();
-    void unlockAllRenders();
 
     // Constructed with the plug-in's counts and name prefix (see the constructor).
     SysGlo_c sysGlo;
