@@ -164,6 +164,31 @@ void InBuffer2_c::beginBlock(int32_t n)
     blockOffset = 0;
 }
 
+void InBuffer2_c::continueAhead(int32_t n, int32_t ahead, int32_t previous, int32_t carry, int32_t lead,
+                                uint32_t parity)
+{
+    if (!valid || viewFlag || n < 0 || ahead < 0 || n > frameCapacity - ahead || silenceBlock == nullptr)
+        return;
+    const int32_t total = n + ahead;
+    lead = std::clamp(lead, 0, total);
+    previous = std::clamp(previous, 0, frameCapacity);
+    carry = std::clamp(carry, 0, std::min(lead, frameCapacity - previous));
+    const float even = silenceBlock[0];
+    const float odd = silenceBlock[1];
+    const float first = (parity & 1u) == 0 ? even : odd;  // the pattern of frame carry, carry + 2, ...
+    const float second = (parity & 1u) == 0 ? odd : even;
+    for (int c = 0; c < channelCount; ++c) {
+        float* b = chan(c);
+        if (b == nullptr)
+            continue;
+        if (carry > 0 && previous > 0)
+            std::memmove(b, b + previous, static_cast<size_t>(carry) * sizeof(float));
+        for (int32_t i = carry; i < total; ++i)
+            b[i] = (i & 1) == 0 ? first : second;
+    }
+    blockOffset = lead;
+}
+
 bool InBuffer2_c::anyAbove(const float* x, int32_t n)
 {
     bool above = false;

@@ -47,6 +47,7 @@ void Instrument_c::handleMidiMessage(const uint8_t* bytes, bool zoneTest) {
     if (!synth || !enabled || !bytes) {
         return;
     }
+    ++messageCount;
     const uint8_t status = bytes[0];
     const int32_t s = status & 0xF0;
     const int32_t ch = status & 0x0F;

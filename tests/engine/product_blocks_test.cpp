@@ -113,10 +113,10 @@ struct BlockCase {
 
 class ProductBlockCuts : public ::testing::TestWithParam<BlockCase> {};
 
-TEST_P(ProductBlockCuts, LongBlocksRenderTheSamplesOf256FrameBlocks)
+TEST_P(ProductBlockCuts, AnyBlockLengthRendersTheSamplesOf256FrameBlocks)
 {
-    // Blocks longer than the output view's capacity included: every piece lands at its own
-    // place in the host's buffers.
+    // Short, uneven and long blocks (longer than the output view's capacity too): the same
+    // samples bit for bit, each piece at its own place in the host's buffers.
     constexpr int32_t kTotal = 70000;
     const std::vector<Event> events = chordEvents();
     std::vector<float> reference;
@@ -126,7 +126,9 @@ TEST_P(ProductBlockCuts, LongBlocksRenderTheSamplesOf256FrameBlocks)
         reference = renderCut(rig, events, {256}, kTotal);
     }
     ASSERT_GT(rms(reference, 0, kTotal), 0.01);
-    const std::vector<std::vector<int32_t>> cuttings = {{512}, {16384}, {32768}, {65536}, {16640, 256}};
+    const std::vector<std::vector<int32_t>> cuttings = {{1},     {13},    {64},    {300},         {333},
+                                                        {512},   {4096},  {16384}, {20000},       {32768},
+                                                        {65536}, {16640, 256},     {7, 250, 1, 90, 3, 1000}};
     for (const std::vector<int32_t>& cuts : cuttings) {
         Rig rig;
         rig.set(rec::kChorusWet, GetParam().chorusWet);
