@@ -149,6 +149,7 @@ private:
     float envRange = 0.0f;                   // filter envelope reach in the current step
     float blockBendPitch = 0.0f;             // the bend's pitch, taken with the block's values
     uint32_t setupMessages = 0;              // the instrument's message count at that time
+    bool firstStepAfterSetup = false;        // the LFO speeds are followed after that step
     Tarvo_c* plugin = nullptr;
     TarvoGlo_c* glo = nullptr;
     // Per-voice constants, set at every note start.

@@ -174,7 +174,9 @@ int32_t TarvoTone_c::runSteps(int32_t stepCount)
     const bool ownBlocks = ownControlBlocks();
     int32_t k = 0;
     while (k < stepCount) {
-        const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
+        // One step at a time: per-step modulation may move the LFO speeds at any step, and
+        // they are followed after each (advanceModulators), never only where a call ends.
+        const int32_t u = 1;
         for (int32_t s = 0; s < u; ++s, ++k) {
             for (ModSegment_c& seg : segments)
                 seg.value += seg.increment;
@@ -219,7 +221,13 @@ int32_t TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
     float range = envRange;
     int32_t k = 0;
     while (k < stepCount) {
-        const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
+        int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
+        // The block's values (LFO speeds among them) are followed after the first step that
+        // uses them, at the same step however the calls fall.
+        if (firstStepAfterSetup) {
+            u = 1;
+            firstStepAfterSetup = false;
+        }
         float value[kSegments];
         float increment[kSegments];
         for (int32_t i = 0; i < kSegments; ++i) {
@@ -336,6 +344,7 @@ bool TarvoTone_c::render(int frames)
     }
     if (due) {
         freshNote = false;
+        firstStepAfterSetup = true;
         blockBendPitch = 0.0f;
         if (instrument != nullptr) {
             setupMessages = instrument->getMessageCount();
