@@ -140,7 +140,9 @@ void TarvoTone_c::writeStep(int32_t k, float bendPitch)
     steps[kFilterFmDepthSteps][k] = live.filterFmDepth;
 }
 
-void TarvoTone_c::advanceModulators(int32_t used)
+// followSpeeds: the LFO speeds are followed here (the stretch ended on a multiple of 64 of
+// the clock); an LFO whose segment ends takes its speed in any case.
+void TarvoTone_c::advanceModulators(int32_t used, bool followSpeeds)
 {
     for (ModSegment_c& s : segments)
         if (s.steps != ModSegment_c::kForever)
@@ -154,7 +156,7 @@ void TarvoTone_c::advanceModulators(int32_t used)
             if (ended) {
                 l.setRateModulation(speed);
             } else {
-                if (speed != l.getRateModulation())
+                if (followSpeeds && speed != l.getRateModulation())
                     l.modulateRate(speed);
                 continue;
             }
@@ -162,6 +164,17 @@ void TarvoTone_c::advanceModulators(int32_t used)
         if (ended)
             order[i]->requestSegment();
     }
+}
+
+// A stretch of steps ends where the first modulator segment ends, and at every multiple of
+// 64 frames of the clock (the smoothing counter's phase), where the LFO speeds are
+// followed: at the same steps however the calls fall.
+int32_t TarvoTone_c::stretchLength(int32_t stepsLeft) const
+{
+    const int32_t u = stepsUntilSegmentEnd(stepsLeft, segments, kSegments);
+    const int32_t phase = static_cast<int32_t>(static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1));
+    const int32_t toFollow = (kSmoothingFrames - phase + kStepFrames - 1) / kStepFrames;
+    return u < toFollow ? u : toFollow;
 }
 
 int32_t TarvoTone_c::runSteps(int32_t stepCount)
@@ -174,9 +187,7 @@ int32_t TarvoTone_c::runSteps(int32_t stepCount)
     const bool ownBlocks = ownControlBlocks();
     int32_t k = 0;
     while (k < stepCount) {
-        // One step at a time: per-step modulation may move the LFO speeds at any step, and
-        // they are followed after each (advanceModulators), never only where a call ends.
-        const int32_t u = 1;
+        const int32_t u = stretchLength(stepCount - k);
         for (int32_t s = 0; s < u; ++s, ++k) {
             for (ModSegment_c& seg : segments)
                 seg.value += seg.increment;
@@ -190,7 +201,7 @@ int32_t TarvoTone_c::runSteps(int32_t stepCount)
             }
             writeStep(k, bendPitch);
         }
-        advanceModulators(u);
+        advanceModulators(u, (static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1)) == 0);
         if (ampEnv.isFinished())
             break; // the voice ends with this step
     }
@@ -221,13 +232,7 @@ int32_t TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
     float range = envRange;
     int32_t k = 0;
     while (k < stepCount) {
-        int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
-        // The block's values (LFO speeds among them) are followed after the first step that
-        // uses them, at the same step however the calls fall.
-        if (firstStepAfterSetup) {
-            u = 1;
-            firstStepAfterSetup = false;
-        }
+        const int32_t u = stretchLength(stepCount - k);
         float value[kSegments];
         float increment[kSegments];
         for (int32_t i = 0; i < kSegments; ++i) {
@@ -253,7 +258,7 @@ int32_t TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
         live.cutoff = cutoff;
         envRange = range;
         smoothControllersFor(u);
-        advanceModulators(u);
+        advanceModulators(u, (static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1)) == 0);
         if (ampEnv.isFinished())
             break; // the voice ends with this step
     }
@@ -344,7 +349,6 @@ bool TarvoTone_c::render(int frames)
     }
     if (due) {
         freshNote = false;
-        firstStepAfterSetup = true;
         blockBendPitch = 0.0f;
         if (instrument != nullptr) {
             setupMessages = instrument->getMessageCount();
