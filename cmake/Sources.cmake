@@ -1,5 +1,6 @@
 # tarvo_add_layer(<target> <folder> <libraries it builds on>)
-# Collects every .cpp below <folder>, keeping only this system's *_win32.cpp / *_posix.cpp.
+# Collects every .cpp below <folder>, keeping only this system's *_win32.cpp / *_posix.cpp
+# (and *_x11.cpp, the X11 windows of the Linux build).
 function(tarvo_collect_sources out folder)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
   set(kept "")
@@ -8,6 +9,9 @@ function(tarvo_collect_sources out folder)
       continue()
     endif()
     if(NOT WIN32 AND f MATCHES "_win32\\.cpp$")
+      continue()
+    endif()
+    if(WIN32 AND f MATCHES "_x11\\.cpp$")
       continue()
     endif()
     list(APPEND kept "${f}")

@@ -6,11 +6,13 @@ set -euo pipefail
 
 # Native build, unit tests, benchmarks, fuzzers, cross builds, wine for the Windows tests;
 # libpng and zlib for the GUI kit (the Windows builds make their own static libpng from
-# Debian's source package, which dpkg-dev unpacks), python3 for drawing the artwork.
+# Debian's source package, which dpkg-dev unpacks), python3 for drawing the artwork;
+# libX11 for the Linux editor's window, Xvfb for testing it (and the Windows windows).
 packages=(
   cmake ninja-build make g++ binutils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev zlib1g-dev dpkg-dev python3
+  libx11-dev
   clang
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 wine32:i386

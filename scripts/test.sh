@@ -55,15 +55,23 @@ fi
 # --- test suites ------------------------------------------------------------------------
 suites=()
 failed=()
-# run_suite <name> <ctest folder> [--serial] [ctest arguments...]
+# The Linux unit suites get an X display of their own (Xvfb) when none is set, so that the
+# editor's X11 window is tested (tests/e2e/editor-x11.sh starts one itself).
+x_display=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  x_display=(xvfb-run -a)
+fi
+# run_suite <name> <ctest folder> [--serial] [--x-display] [ctest arguments...]
 run_suite() {
   local name=$1 dir=$2 j=$jobs; shift 2
+  local display=()
   if [ "${1:-}" = --serial ]; then j=1; shift; fi
+  if [ "${1:-}" = --x-display ]; then display=("${x_display[@]}"); shift; fi
   echo
   echo "=== $name ($dir)"
   local rc
   set +e
-  ctest --test-dir "$dir" --output-on-failure -j "$j" "$@" \
+  "${display[@]}" ctest --test-dir "$dir" --output-on-failure -j "$j" "$@" \
     </dev/null 2>&1 | tee "$logs/ctest-$name.log"
   rc=${PIPESTATUS[0]}
   set -e
@@ -77,8 +85,8 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
-run_suite linux-unit "$build_root/linux-debug"
-run_suite linux-tsan-unit "$build_root/linux-tsan"
+run_suite linux-unit "$build_root/linux-debug" --x-display
+run_suite linux-tsan-unit "$build_root/linux-tsan" --x-display
 
 # Keep one wineserver warm for all Windows runs: start it, then one throw-away program,
 # before ctest starts any (ctest starting the first wine process itself can hang).

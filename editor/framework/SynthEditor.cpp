@@ -30,6 +30,9 @@ SynthEditor_c::SynthEditor_c(Synth* plugin, int32_t parameterCount, int32_t main
     if (plugin) {
         plugin->setParamEditor(this);
     }
+    for (int32_t i = 0; i < kMaxTags; ++i) {
+        tagToParam[i] = i;
+    }
     bitmapTableAttach();
     mainBackground = getSharedBitmap(mainResource);
     if (backResource >= 0) {
@@ -72,8 +75,21 @@ void SynthEditor_c::resetControlTables() {
     guiOpen = false;
     idlePassRunning = false;
     changedParams.clear();
-    for (ControlSlot_c& slot : controlTable) {
-        slot = ControlSlot_c();
+    pendingNotes.clear();
+    for (int32_t i = 0; i < kMaxTags; ++i) {
+        controlTable[i] = ControlSlot_c();
+        tagToParam[i] = i;
+    }
+    // The controls were released with their containers; the bindings stay.
+    for (int32_t i = 0; i < parameterCount; ++i) {
+        editLinks[i].clearControls();
+    }
+    for (CView*& view : viewTable) {
+        view = nullptr;  // disposed by destroyGui
+    }
+    viewSetCount = 0;
+    for (CKeyboardDisplayVs*& display : keyboardDisplays) {
+        display = nullptr;
     }
 }
 
@@ -90,6 +106,11 @@ bool SynthEditor_c::open(void* parentWindow) {
         destroyGui();
     }
     frame = new (std::nothrow) CFrame(CRect(0, 0, width, height), parentWindow, this);
+    if (frame && !frame->isOpen()) {
+        // No window in the host's window (no display, or not a window): no editor.
+        frame->forget();
+        frame = nullptr;
+    }
     if (!frame) {
         return false;
     }
@@ -129,6 +150,14 @@ void SynthEditor_c::destroyGui() {
     }
     // A press in progress ends here, so the host's edit gesture is closed.
     endAllMouseTracking();
+    for (int32_t id = 1; id < kViewTableSize; ++id) {
+        if (viewTable[id] && viewTable[id] != mainContainer && viewTable[id] != backContainer) {
+            disposeView(id);
+        } else if (viewTable[id]) {
+            viewTable[id]->forget();  // a named container: only the table's reference
+            viewTable[id] = nullptr;
+        }
+    }
     if (mainContainer) {
         mainContainer->removeAll(true);
         if (frame->isChild(mainContainer)) {
@@ -147,6 +176,7 @@ void SynthEditor_c::destroyGui() {
     }
     frame->forget();
     frame = nullptr;
+    clearViewSets();
     resetControlTables();
     // The panel shown next is the main one.
     if (mainBackground) {
@@ -165,6 +195,11 @@ void SynthEditor_c::idle() {
     Synth::CallScope call(*plugin);
     plugin->drainIdleQueue();
     runDeferredRequests();
+    PendingNote_c notes[PendingNotes_c::kCapacity];
+    const int32_t noteCount = pendingNotes.take(notes);
+    for (int32_t i = 0; i < noteCount; ++i) {
+        deliverNote(notes[i]);
+    }
     if (!guiOpen) {
         return;  // a command of the queue closed the editor
     }
@@ -244,13 +279,6 @@ void SynthEditor_c::refreshAllControls() {
     }
 }
 
-void SynthEditor_c::updateViewSets(int32_t /*key*/) {
-    // No view sets are registered, so there is nothing to switch. FL Studio does not
-    // redraw a partly changed window: there every such pass asks for a full refresh.
-    if (plugin && guiOpen && plugin->getHostKind() == kHostFruity) {
-        changedParams.requestFull();
-    }
-}
 
 void SynthEditor_c::refreshControl(int32_t tag, bool updateSets) {
     if (!plugin) {
@@ -262,20 +290,26 @@ void SynthEditor_c::refreshControl(int32_t tag, bool updateSets) {
     if (tag < 0 || tag >= kMaxTags) {
         return;
     }
+    Edit& link = editLinks[tag];
+    if (link.getIndex() >= 0) {
+        link.refreshDisplay(plugin->getParamNormalised(tagToParam[link.getIndex()]));
+        return;
+    }
     ControlSlot_c& slot = controlTable[tag];
     if (!slot.primary && !slot.secondary) {
         return;
     }
+    const int32_t parameter = tagToParam[tag];
     std::string text;
-    plugin->getParamDisplayText(tag, text);
-    const float value = plugin->getParamNormalised(tag);
+    plugin->getParamDisplayText(parameter, text);
+    const float value = plugin->getParamNormalised(parameter);
     if (slot.secondary) {
         switch (slot.kind) {
         case kKindMenu:
             static_cast<CMenuSimple*>(slot.secondary)->setNormalisedValue(value);
             break;
         case kKindFileList:
-            static_cast<CMenuFileList*>(slot.secondary)->refill(plugin->getHostParamValue(tag));
+            static_cast<CMenuFileList*>(slot.secondary)->refill(plugin->getHostParamValue(parameter));
             break;
         case kKindSecondaryValue:
             slot.secondary->setValue(value);
@@ -317,6 +351,9 @@ void SynthEditor_c::endAllMouseTracking() {
         if (controlTable[tag].primary) {
             controlTable[tag].primary->cancelMouseTracking();
         }
+        if (CControlVs* value = editLinks[tag].getValueControl()) {
+            value->cancelMouseTracking();
+        }
     }
 }
 
@@ -330,22 +367,23 @@ void SynthEditor_c::valueChanged(CControl* control) {
     }
     Synth::CallScope call(*plugin);
     const int32_t tag = clampTag(control->getTag());
+    const int32_t parameter = tagToParam[tag];
     const int32_t kind = controlTable[tag].kind;
     switch (kind) {
     case kKindMenu: {
-        plugin->setParameterAutomated(tag, control->getValue());
+        plugin->setParameterAutomated(parameter, control->getValue());
         // The group operation that a right-button choice would reach is empty here.
         break;
     }
     case kKindFileList: {
         const COptionMenu* menu = static_cast<const COptionMenu*>(control);
         if (menu->getNbEntries() != 1) {
-            plugin->setParameterAutomated(tag, static_cast<float>(menu->getCurrent()) * 0.004830918f);
+            plugin->setParameterAutomated(parameter, static_cast<float>(menu->getCurrent()) * 0.004830918f);
         }
         break;
     }
     case kKindTextToSynth:
-        plugin->setHostParamFromText(tag, static_cast<CTextEdit*>(control)->getText());
+        plugin->setHostParamFromText(parameter, static_cast<CTextEdit*>(control)->getText());
         break;
     case kKindTextToEditor:
         onTextEntered(tag, static_cast<CTextEdit*>(control)->getText());
@@ -375,26 +413,27 @@ void SynthEditor_c::handleControlAction(CControlVs* control) {
 void SynthEditor_c::applyControlValues(CControlVs* control) {
     Synth::CallScope call(*plugin);
     const int32_t tag = clampTag(control->getTag());
-    const float old = plugin->getParamNormalised(tag);
+    const int32_t parameter = tagToParam[tag];
+    const float old = plugin->getParamNormalised(parameter);
     if (control->isStepUp()) {
-        plugin->stepHostParam(tag, +1);
+        plugin->stepHostParam(parameter, +1);
         sendGroupDelta(control, tag, old);
         return;
     }
     if (control->isStepDown()) {
-        plugin->stepHostParam(tag, -1);
+        plugin->stepHostParam(parameter, -1);
         sendGroupDelta(control, tag, old);
         return;
     }
     if (control->hasTextFlag()) {
-        plugin->setHostParamFromText(tag, control->getText());
+        plugin->setHostParamFromText(parameter, control->getText());
         sendGroupDelta(control, tag, old);
         return;
     }
     int32_t entryTag = 0;
     float value = 0.0f;
     while (control->takeChangedEntry(&entryTag, &value)) {
-        const int32_t t = clampTag(entryTag);
+        const int32_t t = tagToParam[clampTag(entryTag)];
         const float before = plugin->getParamNormalised(t);
         plugin->setParameterAutomated(t, editor_rules::clampUnit(value));
         sendGroupDelta(control, t, before);
@@ -408,7 +447,7 @@ void SynthEditor_c::sendGroupDelta(CControlVs* /*control*/, int32_t /*tag*/, flo
 
 void SynthEditor_c::controlTouched(CControl* control, bool /*rightButton*/) {
     if (plugin && control) {
-        plugin->setLearnTarget(clampTag(control->getTag()));
+        plugin->setLearnTarget(tagToParam[clampTag(control->getTag())]);
     }
 }
 
@@ -452,10 +491,13 @@ void SynthEditor_c::followKnobModeParameter() {
     if (!guiOpen || knobModeTag < 0 || !plugin || !isOnGuiThread()) {
         return;
     }
-    const bool circular = plugin->getParamNormalised(knobModeTag) < 0.5f;
+    const bool circular = plugin->getParamNormalised(tagToParam[knobModeTag]) < 0.5f;
     for (int32_t tag = 0; tag < parameterCount; ++tag) {
         if (controlTable[tag].primary) {
             controlTable[tag].primary->setCircularMode(circular);
+        }
+        if (CControlVs* value = editLinks[tag].getValueControl()) {
+            value->setCircularMode(circular);
         }
     }
 }
@@ -480,11 +522,16 @@ void SynthEditor_c::setControlColour(const CColor& colour) {
     if (!guiOpen) {
         return;
     }
-    for (ControlSlot_c& slot : controlTable) {
+    for (int32_t tag = 0; tag < kMaxTags; ++tag) {
+        ControlSlot_c& slot = controlTable[tag];
         if (slot.primary) {
             slot.primary->setColour(controlColour);
+        } else if (slot.kind == kKindDisplayColour && editLinks[tag].getDisplayControl()) {
+            editLinks[tag].getDisplayControl()->setColour(controlColour);
         } else if (slot.secondary && (slot.kind == kKindMenu || slot.kind == kKindFileList)) {
             static_cast<COptionMenu*>(slot.secondary)->setFontColor(controlColour);
+        } else if (slot.kind == kKindModDepth && editLinks[tag].getValueControl()) {
+            editLinks[tag].getValueControl()->setColour(controlColour);
         }
     }
 }
@@ -516,6 +563,21 @@ bool SynthEditor_c::onKeyDown(VstKeyCode& key) {
 }
 
 bool SynthEditor_c::onKeyUp(VstKeyCode& key) {
-    // Key releases are offered to the plug-in as well; it uses none of them.
+    // Key releases are offered to the plug-in as well; this product's uses none of them.
+    if (plugin && plugin->executeCommand(kCmdEditorKeyUp, key.character,
+                                         key.virt + 256 * key.modifier, nullptr)) {
+        return true;
+    }
     return AEffGUIEditor::onKeyUp(key);
+}
+
+void SynthEditor_c::bindEditRecord(int32_t tag, int32_t parameter, CControlVs* value,
+                                   CControlVs* display) {
+    if (tag >= 0 && tag < kMaxTags) {
+        editLinks[tag].bind(plugin, parameter, value, display);
+    }
+}
+
+Edit* SynthEditor_c::getEditRecord(int32_t tag) {
+    return tag >= 0 && tag < kMaxTags ? &editLinks[tag] : nullptr;
 }

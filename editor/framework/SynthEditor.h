@@ -27,6 +27,8 @@
 #include "editor/framework/ChangedParamSet.h"
 #include "editor/framework/ControlKind.h"
 #include "editor/framework/ControlListenerVs.h"
+#include "editor/framework/EditLink.h"
+#include "editor/framework/PendingNotes.h"
 #include "foundation/files/PatternList.h"
 #include "host/params/ParamEditor.h"
 #include "platform/gui/AEffGUIEditor.h"
@@ -34,6 +36,7 @@
 class CBitmap;
 class CControlVs;
 class CFileDialog4Vs;
+class CKeyboardDisplayVs;
 class CModDepthDisp;
 class CModulFrameVs;
 class CTextEdit;
@@ -48,6 +51,17 @@ struct PanelRect {
     CCoord h;
 };
 
+// A view set: the integer value of a host parameter chooses which one of its listed views
+// (ids of the editor's view table) shows in a container (also a view-table id). All
+// fields -1 when cleared; the list ends at the first id <= 0.
+struct ViewSet_c {
+    static constexpr int32_t kMaxViews = 22;
+    int32_t parameter = -1;  // <= 0: an empty set
+    int32_t containerId = -1;
+    int32_t viewIds[kMaxViews] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
 // One entry of the control table.
 struct ControlSlot_c {
     CControlVs* primary = nullptr;  // the maker's value controls
@@ -58,6 +72,12 @@ struct ControlSlot_c {
 class SynthEditor_c : public AEffGUIEditor, public CControlListenerVs, public ParamEditor_i {
 public:
     static constexpr int32_t kMaxTags = 8192;
+    static constexpr int32_t kMaxViewSets = 256;
+    static constexpr int32_t kViewTableSize = 768;  // ids 1..767
+    static constexpr int32_t kKeyboardDisplays = 3;
+    // The key-up offered to the plug-in; no plug-in command takes it, so the plug-in
+    // answers false and the kit handles the key.
+    static constexpr int32_t kCmdEditorKeyUp = 6;
 
     // parameterCount: host parameters with controls (tags below it); back id < 0: no back
     // panel. GUI thread.
@@ -102,6 +122,48 @@ public:
     void onToggleCommand(bool /*on*/) override {}
     virtual void onTextEntered(int32_t /*tag*/, const char* /*text*/) {}
     virtual void followKnobModeParameter();
+    // Hooks for a product's editor: queryHook answers -1, the others do nothing.
+    virtual int32_t queryHook() { return -1; }
+    virtual void reservedHookA() {}
+    virtual void onViewSetsChanged() {}
+
+    // --- view sets (GUI thread) ---------------------------------------------------------
+    // Shows the n-th listed view (ids of the view table) in the container; changed is set
+    // when the container's content changed.
+    virtual void showViewOfSet(CViewContainer* container, const int32_t* ids, int32_t n, bool& changed);
+    // Shows views[n] of a list of count views in the container, hiding the others.
+    virtual void showViewFromList(CViewContainer* container, CView* const* views, int32_t count,
+                                  int32_t n);
+    // Puts the view of id2 into the container of id1 in place of what it held of it.
+    virtual void swapViews(int32_t id1, int32_t id2);
+    // Empties and releases a registered view and clears its entry.
+    virtual void disposeView(int32_t id);
+    // Registers a view under id 1..767; the table takes a reference. false when the id is
+    // out of range or taken.
+    bool registerView(int32_t id, CView* view);
+    // The registered view of id 1..767, else null.
+    CView* getView(int32_t id) const;
+    // Adds a view set (the parameter's value minus its minimum picks the view); false
+    // when the table is full.
+    bool addViewSet(int32_t parameter, int32_t containerId, const int32_t* viewIds, int32_t count);
+    int32_t getViewSetCount() const { return viewSetCount; }
+
+    // --- keyboard displays --------------------------------------------------------------
+    // A note on the keyboard displays: all three, or the one the plug-in's
+    // getNoteDisplayChannel names. Any thread: off the GUI thread the note waits for idle.
+    virtual void showNote(bool all, const NoteC_c& note);
+    virtual void clearKeyboards();
+    // Sets keyboard display i (0..2); the display belongs to its container.
+    void setKeyboardDisplay(int32_t i, CKeyboardDisplayVs* display);
+
+    // --- Edit records -------------------------------------------------------------------
+    // Binds the record of a tag to a host parameter and its value and display controls.
+    void bindEditRecord(int32_t tag, int32_t parameter, CControlVs* value, CControlVs* display);
+    Edit* getEditRecord(int32_t tag);
+    // The host parameter a tag shows and sets.
+    int32_t getParamOfTag(int32_t tag) const {
+        return tag >= 0 && tag < kMaxTags ? tagToParam[tag] : tag;
+    }
     virtual CModDepthDisp* createModDepthDisplay(CViewContainer* container, int32_t tag,
                                                  CCoord x, CCoord y, CCoord width, CCoord height);
 
@@ -180,6 +242,10 @@ protected:
     void runDeferredRequests();
     // Ends every press in progress; the host hears the end of each open edit gesture.
     void endAllMouseTracking();
+    // The view is part of the open frame (through its parents).
+    bool isInFrame(const CView* view) const;
+    void clearViewSets();
+    void deliverNote(const PendingNote_c& entry);
     CFileDialog4Vs* makeFileDialogButton(CViewContainer* container, int32_t tag,
                                                const char* title, const char* description,
                                                const PatternList_c& patterns,
@@ -197,10 +263,17 @@ protected:
     std::atomic<bool> guiOpen{false};  // read by the thread of a reported change
     bool artworkReady = false;
     bool hostEdit = false;
+    Edit editLinks[kMaxTags];
     ControlSlot_c controlTable[kMaxTags];
+    int32_t tagToParam[kMaxTags];  // identity: a tag is its host parameter's index
     int32_t parameterCount;
+    ViewSet_c viewSets[kMaxViewSets];
+    int32_t viewSetCount = 0;
+    CView* viewTable[kViewTableSize] = {};
     bool idlePassRunning = false;
     ChangedParamSet_c changedParams;
+    CKeyboardDisplayVs* keyboardDisplays[kKeyboardDisplays] = {};
+    PendingNotes_c pendingNotes;  // notes reported off the GUI thread
     bool backPanelShown = false;
     int32_t knobModeTag = -1;
     std::atomic<std::thread::id> guiThread{};

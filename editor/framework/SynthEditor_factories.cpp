@@ -31,7 +31,7 @@ void SynthEditor_c::registerPrimary(CControlVs* control, int32_t tag, int32_t ki
     ControlSlot_c& slot = controlTable[tag];
     slot.primary = control;
     slot.kind = kind;
-    control->setDefaultValue(plugin->getParamNormalised(tag));
+    control->setDefaultValue(plugin->getParamNormalised(tagToParam[tag]));
     refreshControl(tag, false);
     container->addView(control);
 }
@@ -42,7 +42,7 @@ void SynthEditor_c::registerSecondary(CControl* control, int32_t tag, int32_t ki
     slot.secondary = control;
     slot.primary = nullptr;
     slot.kind = kind;
-    control->setDefaultValue(plugin->getParamNormalised(tag));
+    control->setDefaultValue(plugin->getParamNormalised(tagToParam[tag]));
     refreshControl(tag, false);
     container->addView(control);
 }

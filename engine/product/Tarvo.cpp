@@ -86,10 +86,6 @@ void Tarvo_c::beginVoiceBuses(int32_t frames) {
     }
 }
 
-void Tarvo_c::dispatchRoutesFrom(Part_c* part, int32_t set) {
-    patchBay.dispatchToSender(part, set);
-}
-
 // --- VoiceOwner_i --------------------------------------------------------------------------
 
 Instrument_c* Tarvo_c::getInstrumentOfSet(int32_t set) {

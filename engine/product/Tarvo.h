@@ -5,10 +5,13 @@
 //   - Tarvo.cpp: construction, open, sample rate, the voices' owner interface;
 //   - Tarvo_wiring.cpp: voices, part rows, buses and routes (createParts);
 //   - Tarvo_params.cpp: the 110 host-parameter records;
-//   - Tarvo_hooks.cpp: the product's reactions to changed settings.
+//   - Tarvo_hooks.cpp: the product's reactions to changed settings;
+//   - Tarvo_controllers.cpp: the factory MIDI controller map;
+//   - Tarvo_programs.cpp: banks, a fresh program and the randomiser.
 //
-// Everything the plug-in uses lives inside this one object. The editor is not there yet:
-// the effect record claims none and the editor opcodes answer 0.
+// Everything the plug-in uses lives inside this one object except its editor, which the
+// editor layer makes through the factory it installs (ProductEditorFactory.h); without a
+// factory the effect record claims no editor and the editor opcodes answer 0.
 
 #include <cstdint>
 
@@ -62,8 +65,6 @@ public:
     void beginVoiceBuses(int32_t frames) override;
     // Audio thread, after the voices of a piece: runs the filter calls the voices held.
     void endVoiceBuses(int32_t frames) override;
-    // Audio thread (note start): the conditional routes of the part.
-    void dispatchRoutesFrom(Part_c* part, int32_t set) override;
     // Reactions to changed settings of the global sound part (GUI or audio thread).
     void onSettingChanged(int32_t set, Part_c* part, int32_t param) override;
     void onTimingChanged() override;

@@ -58,14 +58,6 @@ std::string saveTarget(const std::string& windowsForm)
     return native;
 }
 
-std::string folderOf(const std::string& native)
-{
-    const std::size_t slash = native.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : native.substr(0, slash);
-}
-
 }  // namespace
 
 namespace filesys_native {
@@ -200,8 +192,11 @@ std::FILE* createTemporaryBeside(const std::string& path, std::string& tempPath)
     struct stat old;
     const bool hadOld = stat(native.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // The ".tmp" extension keeps it out of the program lists while it exists.
-        const std::string name = native + "." + std::to_string(getpid()) + "-" +
+        // A short name of its own, so a long target name cannot make it too long; the
+        // ".tmp" extension keeps it out of the program lists while it exists.
+        const std::size_t slash = native.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+        const std::string name = folder + ".tarvo-" + std::to_string(getpid()) + "-" +
                                  std::to_string(serial++) + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -230,16 +225,7 @@ bool syncToDisk(std::FILE* file)
 
 bool replaceWith(const std::string& tempPath, const std::string& path)
 {
-    const std::string target = saveTarget(path);
-    if (rename(windowsToPosixPath(tempPath).c_str(), target.c_str()) != 0)
-        return false;
-    // The new name itself reaches the disk with its folder.
-    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return rename(windowsToPosixPath(tempPath).c_str(), saveTarget(path).c_str()) == 0;
 }
 
 void removeFile(const std::string& path)

@@ -1,8 +1,8 @@
 // ECS2_c: the registry copy of the assignments and the reactions to "On/Off" and "Mode".
 //
-// The Load and Save items of "Mode" read and write a module file of the part; module files
-// are not part of this build yet, so those two items only store the registry copy and
-// return to "Off".
+// The Load and Save items of "Mode" read and write a module file of the part through the
+// handler that the plug-in's module manager installs; both also store the registry copy
+// and return to "Off".
 
 #include <cstdlib>
 #include <new>

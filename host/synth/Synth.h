@@ -147,7 +147,7 @@ public:
     // Hook: the product creates and wires its parts (run by its open).
     virtual void createParts() {}
 
-    // Audio thread: tempo and transport from the host.
+    // Audio thread: tempo and transport from the host; elsewhere the tempo only.
     void updateTransport();
     // Audio thread: asks the host for its time information (request | time signature) and
     // keeps a copy; without an answer the last copy stays.
@@ -464,7 +464,7 @@ protected:
     int32_t inputCount = 0;
 
     bool opened = false;                  // open completed with every table allocated
-    bool tempoKnown = false;              // a host tempo has been received
+    std::atomic<bool> tempoKnown{false};  // a host tempo has been received
     std::atomic<bool> ioChecked{false};   // the output check has run
     bool sampleRateValid = false;         // the last sample rate was above 1000 Hz
     bool sampleRateFromHost = false;      // the host has sent a sample rate (any value)

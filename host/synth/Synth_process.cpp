@@ -198,20 +198,38 @@ void Synth::fetchTimeInfo(int32_t request) {
     }
 }
 
-// Audio thread. The host's record is outside input: a tempo that is not a finite number
-// above 1 BPM is ignored and the last good one stays.
+// Audio thread, or the GUI side (the product reads the tempo before it recomputes its
+// synchronised rates). The host's record is outside input: a tempo that is not a finite
+// number above 1 BPM is ignored and the last good one stays. Off the audio thread the
+// record is read into a copy of its own and only the tempo is taken over: timeInfo and the
+// transport state belong to the processing block.
 void Synth::updateTransport() {
-    fetchTimeInfo(kTimeRequestTransport);
-    if ((timeInfo.flags & kVstTempoValid) && isUsableTempo(timeInfo.tempo)) {
-        if (!tempoKnown || timeInfo.tempo != gHostTempo.load()) {
+    const bool inBlock = isOnAudioThread();
+    VstTimeInfo own{};
+    const VstTimeInfo* t = &timeInfo;
+    if (inBlock) {
+        fetchTimeInfo(kTimeRequestTransport);
+    } else {
+        const VstTimeInfo* host = getTimeInfo(kTimeRequestTransport | kVstTimeSigValid);
+        if (!host) {
+            return;
+        }
+        std::memcpy(&own, host, sizeof(own));
+        t = &own;
+    }
+    if ((t->flags & kVstTempoValid) && isUsableTempo(t->tempo)) {
+        if (!tempoKnown.load() || t->tempo != gHostTempo.load()) {
             tempoKnown = true;
-            const double recip = 1.0 / timeInfo.tempo;
-            gHostTempo = timeInfo.tempo;
+            const double recip = 1.0 / t->tempo;
+            gHostTempo = t->tempo;
             gHostTempoInv = recip;
             onTempoChanged(recip);
         }
     }
-    const bool playing = (timeInfo.flags & kVstTransportPlaying) != 0;
+    if (!inBlock) {
+        return;
+    }
+    const bool playing = (t->flags & kVstTransportPlaying) != 0;
     if (playing && !transportPlaying) {
         onTransportStart();
     } else if (!playing && transportPlaying) {

@@ -234,9 +234,8 @@ void Synth::broadcastParamChange(int32_t reason, int32_t set, Part_c* part, int3
     }
 }
 
-// Audio thread (note start). The patch bay is not wired to the plug-in object yet, so a
-// part has no routes to run.
-void Synth::dispatchRoutesFrom(Part_c* /*part*/, int32_t /*set*/) {}
+// Audio thread (note start): the routes whose sender is this part deliver to its buses.
+void Synth::dispatchRoutesFrom(Part_c* part, int32_t set) { patchBay.dispatchToSender(part, set); }
 
 // Host thread with the processing block held off.
 void Synth::setRowsSampleRate(float rate) {

@@ -20,7 +20,10 @@ CFrame::~CFrame() {
     backend.reset();
 }
 
-const PixelSurface& CFrame::getBackBuffer() const { return backend->surface(); }
+const PixelSurface& CFrame::getBackBuffer() const {
+    static const PixelSurface none;
+    return backend ? backend->surface() : none;
+}
 
 void CFrame::drawArea(const CRect& r) {
     if (!backend || drawing) return;
@@ -38,10 +41,16 @@ void CFrame::drawArea(const CRect& r) {
 }
 
 void CFrame::idle() {
-    if (!backend || !isDirty()) return;
-    const CRect r = collectDirtyRect();
-    drawArea(r);
-    clearDirtyDeep();
+    if (!backend) return;
+    // The frame outlives the dispatch of its own events even if a handler lets the editor drop it.
+    remember();
+    backend->dispatchEvents();
+    if (isDirty()) {
+        const CRect r = collectDirtyRect();
+        drawArea(r);
+        clearDirtyDeep();
+    }
+    forget();
 }
 
 void CFrame::redraw() {

@@ -13,7 +13,8 @@
 class CFrame : public CViewContainer {
 public:
     // size: the frame's rectangle (its left and top are normally 0); systemWindow: the
-    // host's window (HWND on Windows), or null for an offscreen frame.
+    // host's window (HWND on Windows, an X11 Window id on Linux), or null for an offscreen
+    // frame. isOpen() tells whether a window (or offscreen buffer) could be made.
     CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
     ~CFrame() override;
 

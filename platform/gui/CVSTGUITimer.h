@@ -1,8 +1,10 @@
 #pragma once
 // A GUI timer: while running it calls target->notify(timer, CVSTGUITimer::kMsgTimer) every
-// fire time. Windows: a system timer on the GUI thread's message loop. Elsewhere, and on
-// Windows after useManualClock(true), timers run on the kit's manual clock, which
-// advanceManualClock() moves forward (tests, deterministic). GUI thread.
+// fire time. Windows: a system timer on the GUI thread's message loop. Linux: a timer of
+// the wall clock that the X11 frames fire from the editor's idle (fireSystemTimers), so
+// it fires only as often as the host calls that. After useManualClock(true), timers run on
+// the kit's manual clock, which advanceManualClock() moves forward (tests,
+// deterministic). GUI thread.
 
 #include <cstdint>
 
@@ -23,8 +25,7 @@ public:
     bool setFireTime(int32_t ms);
     int32_t getFireTime() const { return fireTime; }
 
-    // Every timer started afterwards runs on the manual clock (on systems with a timer of
-    // their own; elsewhere the manual clock is the only one).
+    // Every timer started afterwards runs on the manual clock.
     static void useManualClock(bool on);
     // Moves the manual clock by ms, firing the due timers in time order (a timer due
     // several times fires several times).
@@ -34,6 +35,9 @@ public:
 
     // Called by the system timer and the manual clock.
     void fire();
+    // Fires every system timer that is due, at most once each (Linux: the X11 frames'
+    // idle; nothing to do where the system fires its timers itself).
+    static void fireSystemTimers();
 
 private:
     bool startSystemTimer();

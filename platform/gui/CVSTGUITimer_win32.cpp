@@ -33,3 +33,6 @@ void CVSTGUITimer::stopSystemTimer() {
     timersById().erase(systemId);
     systemId = 0;
 }
+
+// The message loop fires the system timers.
+void CVSTGUITimer::fireSystemTimers() {}

@@ -1,8 +1,9 @@
 #pragma once
 // What a frame needs of the system it runs on: a pixel surface to draw into, a way to show
-// what was drawn, resizing, modal popup menus and text entry. Two backends: offscreen (a
-// plain buffer; tests and snapshots script the menu and text answers) and win32 (a child
-// window of the host's window with a DIB section). GUI thread.
+// what was drawn, resizing, modal popup menus and text entry. Three backends: offscreen (a
+// plain buffer; tests and snapshots script the menu and text answers), win32 (a child
+// window of the host's window with a DIB section) and x11 (a child window of the host's
+// X11 window on a display connection of our own). GUI thread.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ public:
     // Lets the user edit the field's text; true with the new text in text.
     virtual bool editText(CTextEdit* field, const CRect& frameRect, std::string& text) = 0;
     virtual void* systemWindow() const { return nullptr; }
+    // Handles the system's events that wait for the frame's window, where no message loop
+    // of the host delivers them (X11: our own display connection); the frame's idle calls it.
+    virtual void dispatchEvents() {}
 };
 
 // Scripted answers of the offscreen backend's popup menus and text fields (tests,
@@ -43,8 +47,9 @@ void setOffscreenMenuScript(OffscreenMenuScript script);
 void setOffscreenTextScript(OffscreenTextScript script);
 
 std::unique_ptr<FrameBackend> createOffscreenBackend(CFrame* frame, int32_t width, int32_t height);
-// The system's window backend inside parentWindow; offscreen where the system has no
-// windows of ours (or parentWindow is null).
+// The system's window backend inside parentWindow. Windows: offscreen when no window can
+// be made. X11: offscreen for a null parentWindow, null (the frame is not open) when it is
+// no window or there is no display.
 std::unique_ptr<FrameBackend> createSystemBackend(CFrame* frame, void* parentWindow, int32_t width, int32_t height);
 
 // The system's double-click time in milliseconds.

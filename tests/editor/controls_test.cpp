@@ -262,3 +262,54 @@ TEST_F(PanelTest, BankMenuEntriesSelectTheirOwnBank) {
     plugin->setHostParamInt(72, 208);
     EXPECT_EQ(plugin->getHostParamValue(72), 207);
 }
+
+// What the touch areas post (code, a, b) at their first redraw, and what the arrow keys
+// do: step the edited instrument's program.
+TEST_F(PanelTest, TouchAreasAndArrowKeysCarryTheirCommands) {
+    ASSERT_TRUE(openEditor());
+    call(effEditIdle);
+    struct Case {
+        const char* what;
+        CCoord x, y;
+        int32_t code, a, b;
+    };
+    const Case cases[] = {
+        {"previous program", 277, 231, kCmdPreviousProgram, -1, 0},
+        {"next program", 277, 257, kCmdNextProgram, -1, 0},
+        {"randomise", 439, 257, kCmdRandomize, -1, 0},
+        {"logo", 100, 262, kCmdToggleBackFrame, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CmdRecord_c record;
+        while (plugin->getIdleQueue().pop(&record)) {
+        }
+        click(c.x, c.y);
+        frame()->idle();
+        ASSERT_TRUE(plugin->getIdleQueue().pop(&record)) << c.what;
+        EXPECT_EQ(record.code, c.code) << c.what;
+        EXPECT_EQ(record.a, c.a) << c.what;
+        EXPECT_EQ(record.b, c.b) << c.what;
+        EXPECT_FALSE(plugin->getIdleQueue().pop(&record)) << c.what;  // one record
+        CVSTGUITimer::advanceManualClock(1000);
+        if (editor->isBackPanelShown()) {
+            editor->toggleBackFrame();
+        }
+    }
+
+    FolderList_c* list = plugin->getPresetFolders().programList(0);
+    ASSERT_NE(list, nullptr);
+    list->rescan(false);
+    for (const char* name : {"One.fxp", "Two.fxp", "Three.fxp"}) {
+        list->addEntry(PathName_c(name));
+    }
+    plugin->setHostParamInt(73, 1);
+    struct Key {
+        unsigned char virt;
+        int32_t program;  // "Program" afterwards
+    };
+    const Key keys[] = {{VKEY_RIGHT, 2}, {VKEY_RIGHT, 2}, {VKEY_LEFT, 1}, {VKEY_UP, 1}};
+    for (const Key& k : keys) {
+        call(effEditKeyDown, 0, k.virt, nullptr, 0.0f);
+        EXPECT_EQ(plugin->getHostParamValue(73), k.program) << int(k.virt);
+    }
+}

@@ -13,6 +13,7 @@
 #include "platform/gui/CVSTGUITimer.h"
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/AudioEffect.h"
+#include "platform/vst2/EditorSnapshot.h"
 
 #include <cstring>
 
@@ -79,7 +80,10 @@ protected:
                   float opt = 0.0f) {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
-    bool openEditor() { return call(effEditOpen, 0, 0, &window) == 1; }
+    bool openEditor() {
+        call(effVendorSpecific, kEditorSnapshotIndex, kEditorSnapshotOffscreen);
+        return call(effEditOpen, 0, 0, &window) == 1;
+    }
     CFrame* frame() const { return editor->getFrame(); }
     CControlVs* primary(int32_t tag) const { return editor->getSlot(tag).primary; }
     // The host sets a parameter (inside a host call).

@@ -36,13 +36,14 @@ bool sameBits(const void* a, const void* b, size_t bytes)
 bool sameState(const svf::State& a, const svf::State& b)
 {
     return sameBits(&a.gain, &b.gain, sizeof(float)) && sameBits(&a.cutoffCoef, &b.cutoffCoef, sizeof(float)) &&
-           sameBits(&a.damping, &b.damping, sizeof(float)) && sameBits(&a.leftA, &b.leftA, sizeof(svf::Section)) &&
+           sameBits(&a.damping, &b.damping, sizeof(float)) && sameBits(&a.fmSmooth, &b.fmSmooth, sizeof(float)) &&
+           sameBits(&a.gainStep, &b.gainStep, sizeof(float)) && sameBits(&a.leftA, &b.leftA, sizeof(svf::Section)) &&
            sameBits(&a.leftB, &b.leftB, sizeof(svf::Section));
 }
 
 // One voice's material for the kernels: input, control entries and state.
 struct Lane {
-    std::vector<float> in;
+    std::vector<float> in, fm;
     float cutoff[32], resonance[32], level[32];
     svf::State state;
 };
@@ -59,6 +60,10 @@ std::vector<Lane> makeLanes(int lanes, int frames, uint32_t seed, bool nonFinite
         lane.in.resize(static_cast<size_t>(frames));
         for (float& x : lane.in)
             x = uniform(r, -amp, amp);
+        // FM inputs that drive the coefficient to both of its limits.
+        lane.fm.resize(static_cast<size_t>(frames));
+        for (float& x : lane.fm)
+            x = uniform(r, -1.5f, l == 1 ? 6.0f : 1.5f);
         for (int c = 0; c < 32; ++c) {
             lane.cutoff[c] = uniform(r, 0.3f, 1.05f);
             lane.resonance[c] = l == 0 ? 1.0f : uniform(r, 0.0f, 1.0f);
@@ -66,9 +71,11 @@ std::vector<Lane> makeLanes(int lanes, int frames, uint32_t seed, bool nonFinite
         }
         lane.state.cutoffCoef = uniform(r, 0.0f, 1.0f);
         lane.state.gain = uniform(r, 0.0f, 1.0f);
+        lane.state.fmSmooth = uniform(r, -1.0f, 1.0f);
     }
     if (nonFinite && lanes > 1) {
         v[1].in[static_cast<size_t>(frames / 2)] = std::nanf("");
+        v[0].fm[static_cast<size_t>(frames / 3)] = INFINITY;
         // Control entries out of range or not finite, in other lanes than the input's NaN.
         Lane& odd = v[static_cast<size_t>(lanes - 1)];
         odd.cutoff[1] = std::nanf("");
@@ -84,59 +91,70 @@ std::vector<Lane> makeLanes(int lanes, int frames, uint32_t seed, bool nonFinite
 
 TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
 {
-    for (int lanes : {2, 4}) {
-        for (int type = svf::kLP12; type <= svf::kBR24; ++type) {
-            for (int frames : {256, 61, 8}) {
-                for (bool nonFinite : {false, true}) {
-                    SCOPED_TRACE(::testing::Message() << "lanes " << lanes << " type " << type << " frames " << frames
-                                                      << (nonFinite ? " with NaN" : ""));
-                    const svf::LanesKernel k = svf::perStepLanesFor(type, lanes);
-                    ASSERT_NE(k, nullptr);
-                    std::vector<Lane> single = makeLanes(lanes, frames, 77u + static_cast<uint32_t>(type), nonFinite);
-                    std::vector<Lane> joint = single;
-                    std::vector<float> outSingle(static_cast<size_t>(frames), 0.25f), outJoint = outSingle;
-                    // Three calls, so the states carry over between calls as well.
-                    for (int call = 0; call < 3; ++call) {
-                        for (Lane& lane : single) {
-                            svf::IO io;
-                            io.in = lane.in.data();
-                            io.out = outSingle.data();
-                            io.cutoff = lane.cutoff;
-                            io.resonance = lane.resonance;
-                            io.level = lane.level;
-                            svf::kernelFor(svf::kPerStep, type)(lane.state, io, frames);
+    for (const svf::Family family : {svf::kPerStep, svf::kFM}) {
+        for (int lanes : {2, 4, 8}) {
+            if (family == svf::kFM && lanes == 8)
+                continue;
+            for (int type = svf::kLP12; type <= svf::kLP2Plus; ++type) {
+                for (int frames : {256, 61, 8}) {
+                    for (bool nonFinite : {false, true}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << (family == svf::kFM ? "FM" : "per step") << " lanes " << lanes << " type "
+                                     << type << " frames " << frames << (nonFinite ? " with NaN" : ""));
+                        const svf::LanesKernel k = svf::lanesFor(family, type, lanes);
+                        ASSERT_NE(k, nullptr);
+                        std::vector<Lane> single =
+                            makeLanes(lanes, frames, 77u + static_cast<uint32_t>(type), nonFinite);
+                        std::vector<Lane> joint = single;
+                        std::vector<float> outSingle(static_cast<size_t>(frames), 0.25f), outJoint = outSingle;
+                        // Three calls, so the states carry over between calls as well.
+                        for (int call = 0; call < 3; ++call) {
+                            for (Lane& lane : single) {
+                                svf::IO io;
+                                io.in = lane.in.data();
+                                io.fm = lane.fm.data();
+                                io.out = outSingle.data();
+                                io.cutoff = lane.cutoff;
+                                io.resonance = lane.resonance;
+                                io.level = lane.level;
+                                svf::kernelFor(family, type)(lane.state, io, frames);
+                            }
+                            svf::State* states[8];
+                            svf::IO io[8];
+                            for (int l = 0; l < lanes; ++l) {
+                                Lane& lane = joint[static_cast<size_t>(l)];
+                                states[l] = &lane.state;
+                                io[l].in = lane.in.data();
+                                io[l].fm = lane.fm.data();
+                                io[l].out = outJoint.data();
+                                io[l].cutoff = lane.cutoff;
+                                io[l].resonance = lane.resonance;
+                                io[l].level = lane.level;
+                            }
+                            k(states, io, frames);
                         }
-                        svf::State* states[4];
-                        svf::IO io[4];
-                        for (int l = 0; l < lanes; ++l) {
-                            Lane& lane = joint[static_cast<size_t>(l)];
-                            states[l] = &lane.state;
-                            io[l].in = lane.in.data();
-                            io[l].out = outJoint.data();
-                            io[l].cutoff = lane.cutoff;
-                            io[l].resonance = lane.resonance;
-                            io[l].level = lane.level;
-                        }
-                        k(states, io, frames);
+                        EXPECT_TRUE(sameBits(outSingle.data(), outJoint.data(), sizeof(float) * outSingle.size()));
+                        for (int l = 0; l < lanes; ++l)
+                            EXPECT_TRUE(
+                                sameState(single[static_cast<size_t>(l)].state, joint[static_cast<size_t>(l)].state))
+                                << "lane " << l;
                     }
-                    EXPECT_TRUE(sameBits(outSingle.data(), outJoint.data(), sizeof(float) * outSingle.size()));
-                    for (int l = 0; l < lanes; ++l)
-                        EXPECT_TRUE(sameState(single[static_cast<size_t>(l)].state, joint[static_cast<size_t>(l)].state))
-                            << "lane " << l;
                 }
             }
         }
     }
-    EXPECT_EQ(svf::perStepLanesFor(svf::kLP2Plus, 2), nullptr);
     EXPECT_EQ(svf::perStepLanesFor(svf::kLP24, 3), nullptr);
     EXPECT_EQ(svf::perStepLanesFor(0, 4), nullptr);
+    EXPECT_EQ(svf::lanesFor(svf::kStereo, svf::kLP24, 2), nullptr);
+    EXPECT_EQ(svf::lanesFor(svf::kFixed, svf::kLP12, 4), nullptr);
+    EXPECT_EQ(svf::lanesFor(svf::kFM, svf::kLP12, 8), nullptr);
 }
 
 // Voices as the instrument renders them: each fills the shared input bus and the shared
 // control arrays, then renders its filter into the shared output bus.
 class FilterBatchFixture : public ::testing::Test {
 protected:
-    static constexpr int kVoices = 7;
+    static constexpr int kVoices = 10;
 
     void SetUp() override
     {
@@ -225,11 +243,15 @@ TEST_F(FilterBatchFixture, HeldCallsSumAsTheVoicesOneAfterAnother)
         int modes[kVoices];
     };
     const Case cases[] = {
-        {"all LP24", {2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0}},
-        {"types change between voices", {2, 2, 1, 4, 4, 8, 2}, {0, 0, 0, 0, 0, 0, 0}},
-        {"LP2+ is not held, but keeps its place", {2, 9, 2, 2, 9, 2, 2}, {0, 0, 0, 0, 0, 0, 0}},
-        {"FM voices flush what is held", {2, 2, 1, 2, 2, 2, 1}, {0, 0, 0, 1, 0, 0, 1}},
-        {"stereo input widens the output", {2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 2, 0, 0, 0}},
+        {"all LP24", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"types change between voices", {2, 2, 1, 4, 4, 8, 2, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"LP2+ runs between other types", {2, 9, 2, 2, 9, 2, 2, 9, 9, 9}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"all LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"FM voices between per-step ones", {2, 2, 1, 2, 2, 2, 1, 2, 2, 2}, {0, 0, 0, 1, 0, 0, 1, 0, 0, 0}},
+        {"all FM, LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"all FM, types change", {1, 1, 4, 4, 4, 4, 8, 8, 8, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"FM and per-step LP2+ alternate", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {1, 0, 1, 1, 0, 0, 1, 0, 0, 0}},
+        {"stereo input widens the output", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 2, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +282,7 @@ TEST_F(FilterBatchFixture, HeldCallsSumAsTheVoicesOneAfterAnother)
 
 TEST_F(FilterBatchFixture, CallsAreHeldOnlyWhileTheBatchIsOpen)
 {
-    const int types[kVoices] = {2, 2, 2, 2, 2, 2, 2};
+    const int types[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     start(types);
     FilterBatch_c batch;
     std::vector<float> x(64, 0.5f);
@@ -295,7 +317,7 @@ TEST_F(FilterBatchFixture, CallsAreHeldOnlyWhileTheBatchIsOpen)
     EXPECT_EQ(out.getChannel(0)[63], threeVoices);
     // The same filter twice (no voice does that) is not run as two lanes of one state.
     std::vector<float> alone(64), twice(64);
-    const int one[kVoices] = {2, 2, 2, 2, 2, 2, 2};
+    const int one[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     start(one);
     out.beginBlock(64);
     filters[0].render(64);

@@ -144,7 +144,6 @@ TEST_F(NoiseFixture, PinkAndBrownPullTheirStateBack)
         }
         EXPECT_NEAR(gen.getFilterState(), y, 1e-6f);
     }
-    EXPECT_NEAR(11000.0f / 44100.0f, 0.24943f, 1e-5f);
 }
 
 TEST_F(NoiseFixture, ReadinessAndModes)

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/product/EntryPoint.h"
+#include "engine/product/ProductEditorFactory.h"
 #include "engine/product/Tarvo.h"
 #include "host/synth/AudioGlobals.h"
+#include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/AudioEffect.h"
 #include "platform/vst2/VstRecords.h"
 
@@ -66,7 +68,6 @@ TEST_F(ProductEntry, EffectRecordAnnouncesTheProduct) {
     EXPECT_TRUE(e->flags & effFlagsIsSynth);
     EXPECT_TRUE(e->flags & effFlagsCanReplacing);
     EXPECT_TRUE(e->flags & effFlagsProgramChunks);
-    EXPECT_FALSE(e->flags & effFlagsHasEditor);
 
     auto* plugin = static_cast<Tarvo_c*>(AudioEffect::fromAeffect(e));
     ASSERT_NE(plugin, nullptr);
@@ -96,13 +97,43 @@ TEST_F(ProductEntry, NamesVersionAndPinsThroughTheDispatcher) {
     EXPECT_EQ(pin.flags, 3);
     EXPECT_EQ(call(e, effGetOutputProperties, 2, 0, &pin), 0);
     EXPECT_EQ(call(e, effGetNumMidiInputChannels), 16);
-    // No editor yet: the editor opcodes answer 0.
+    call(e, effClose);
+}
+
+// The editor comes from the factory that the editor layer installs. Without one (a host
+// of the engine alone) the effect record claims no editor and the editor opcodes answer
+// 0; with one, the record claims it and the opcodes reach it.
+TEST_F(ProductEntry, EditorOnlyFromTheInstalledFactory) {
+    struct StubEditor : AEffEditor {
+        using AEffEditor::AEffEditor;
+        bool getRect(ERect** r) override {
+            *r = &rect;
+            return true;
+        }
+        ERect rect{0, 0, 10, 20};
+    };
+    const ProductEditorFactory installed = getProductEditorFactory();
+    setProductEditorFactory(nullptr);
+    AEffect* e = tarvoPluginMain(&ProductHost::callback);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->flags & effFlagsHasEditor);
     ERect* rect = reinterpret_cast<ERect*>(1);
     EXPECT_EQ(call(e, effEditGetRect, 0, 0, &rect), 0);
     int window = 0;
     EXPECT_EQ(call(e, effEditOpen, 0, 0, &window), 0);
     EXPECT_EQ(call(e, effEditIdle), 0);
     EXPECT_EQ(call(e, effEditClose), 0);
+    call(e, effClose);
+
+    setProductEditorFactory([](Tarvo_c* plugin) -> AEffEditor* { return new StubEditor(plugin); });
+    e = tarvoPluginMain(&ProductHost::callback);
+    setProductEditorFactory(installed);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->flags & effFlagsHasEditor);
+    rect = nullptr;
+    EXPECT_EQ(call(e, effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, 20);
     call(e, effClose);
 }
 

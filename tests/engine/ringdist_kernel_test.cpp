@@ -1,5 +1,6 @@
 // The ring modulator's ramps and the distortion curve.
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -91,19 +92,36 @@ TEST(RingDistKernel, DistortionCurve)
     }
 }
 
-TEST(RingDistKernel, DistortionBlockInPlaceOrAdding)
+// The block runs two samples to a division; every sample must be the one-sample curve's
+// bit for bit, signed zeros and non-finite samples included, at odd lengths too.
+TEST(RingDistKernel, DistortionBlockInPlaceOrAddingEqualsTheCurve)
 {
-    float buf[11], copy[11], out[11];
-    for (int i = 0; i < 11; ++i) {
-        buf[i] = copy[i] = 0.1f * (i - 5);
-        out[i] = 1.0f;
-    }
-    float k = distortionK(0.3f);
-    distortionBlock(copy, out, 11, k);
-    distortionBlock(buf, buf, 11, k);
-    for (int i = 0; i < 11; ++i) {
-        EXPECT_FLOAT_EQ(buf[i], distortionCurve(copy[i], k)) << i;
-        EXPECT_FLOAT_EQ(out[i], 1.0f + buf[i]) << i;
+    const float samples[] = {-0.5f, -0.1f, -0.0f, 0.0f, 0.1f, 0.4f, 1.0f, -3.0f, 1e-40f, -1e30f,
+                             std::nanf(""), -std::nanf(""), INFINITY, -INFINITY, 0.7f, -0.9f, 0.25f};
+    constexpr int kCount = static_cast<int>(sizeof samples / sizeof samples[0]);
+    auto bits = [](float x) {
+        uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
+    for (float intense : {0.3f, 1.0f, 0.0f}) {
+        const float k = distortionK(intense);
+        for (int n : {kCount, kCount - 1, 2, 1}) {
+            float buf[kCount], out[kCount];
+            for (int i = 0; i < n; ++i) {
+                buf[i] = samples[i];
+                out[i] = 1.0f;
+            }
+            distortionBlock(samples, out, n, k);
+            distortionBlock(buf, buf, n, k);
+            for (int i = 0; i < n; ++i) {
+                // At k = 0 the block leaves samples as they are (the curve is the identity
+                // for finite ones).
+                const float curve = k == 0.0f ? samples[i] : distortionCurve(samples[i], k);
+                EXPECT_EQ(bits(buf[i]), bits(curve)) << intense << " " << n << " " << i;
+                EXPECT_EQ(bits(out[i]), bits(1.0f + curve)) << intense << " " << n << " " << i;
+            }
+        }
     }
 }
 

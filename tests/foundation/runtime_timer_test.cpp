@@ -28,11 +28,6 @@ TEST(Timer, ConstructedStopped) {
     EXPECT_EQ(t.getTimerId(), 0u);
 }
 
-TEST(Timer, FireWithoutCallbackDoesNothing) {
-    Timer_c t;
-    t.fire(0, 0, 0); // must not crash
-}
-
 #if !defined(_WIN32)
 
 class PumpedTimers : public ::testing::Test {
@@ -57,6 +52,22 @@ TEST_F(PumpedTimers, FiresOncePerPeriodWhenPumped) {
     EXPECT_EQ(calls.times[0], 1025u);
     EXPECT_EQ(calls.lastUser, &calls);
     EXPECT_EQ(calls.lastId, t.getTimerId());
+}
+
+// A timer started without a callback is served like any other: it comes due, calls
+// nothing and keeps running beside a timer that does call back.
+TEST_F(PumpedTimers, TimerWithoutCallbackRunsAndCallsNothing) {
+    Calls calls;
+    Timer_c silent;
+    Timer_c loud;
+    ASSERT_TRUE(silent.start(nullptr, 10, &calls));
+    ASSERT_TRUE(loud.start(&Calls::callback, 10, &calls));
+    EXPECT_EQ(pumpTimers(1010), 2);
+    EXPECT_TRUE(silent.isRunning());
+    ASSERT_EQ(calls.times.size(), 1u);
+    EXPECT_EQ(calls.lastId, loud.getTimerId());
+    silent.fire(0, silent.getTimerId(), 1010);
+    EXPECT_EQ(calls.times.size(), 1u);
 }
 
 TEST_F(PumpedTimers, NoCallbackAfterStopOrDestruction) {

@@ -131,7 +131,8 @@ TEST_F(EcsRegistry, ConfirmedActions) {
     }
 }
 
-// Module files are not built: Load and Save store the registry copy and return to Off.
+// The part alone has no module file handler (the plug-in's module manager installs it):
+// Load and Save still store the registry copy and return to Off.
 TEST_F(EcsRegistry, LoadAndSaveItemsReturnToOff) {
     for (int32_t mode : {ECS2_c::kModeLoad, ECS2_c::kModeSave}) {
         regDeleteValue("EcsTestECS2");

@@ -26,6 +26,9 @@ public:
         setUniqueID(vst2::fourCC("VrTz"));
         nudgeParam = kNudge;
     }
+    // The idle timer's thread calls into the object: it stops before any part of it goes
+    // (a host closes the plug-in first and so does the same).
+    ~ProgSynth() override { freeResources(); }
     void makeReady() { ready = true; }
     void pretendProcessed() { samplesProcessed = 512; }
     void setCurrent(int32_t i) { currentInstrument = i; }

@@ -47,6 +47,9 @@ struct SentCc {
 class ServiceSynth : public ParamSynth {
 public:
     ServiceSynth(RecordingHost& host, int32_t instruments) : ParamSynth(host, config(instruments)) {}
+    // The idle timer's thread calls into the object: it stops before any part of it goes
+    // (a host closes the plug-in first and so does the same).
+    ~ServiceSynth() override { freeResources(); }
     static Config config(int32_t instruments) {
         Config c;
         c.instruments = instruments;

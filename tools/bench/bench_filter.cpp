@@ -1,6 +1,6 @@
 // State-variable filter kernels, ns per sample: every type of the per-step family (the one
 // the voices use), the FM family and the fixed-cutoff family, 256-frame pieces; and the
-// per-step kernel on several voices at once (ns per sample of one voice).
+// per-step and FM kernels on several voices at once (ns per sample of one voice).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,20 +66,23 @@ BENCHMARK(benchFilter)
 void benchFilterLanes(benchmark::State& state)
 {
     constexpr int kFrames = 256;
-    constexpr int kMaxLanes = 4;
-    const auto type = static_cast<int32_t>(state.range(0));
-    const auto lanes = static_cast<int32_t>(state.range(1));
-    const svf::LanesKernel k = svf::perStepLanesFor(type, lanes);
+    constexpr int kMaxLanes = 8;
+    const auto family = static_cast<svf::Family>(state.range(0));
+    const auto type = static_cast<int32_t>(state.range(1));
+    const auto lanes = static_cast<int32_t>(state.range(2));
+    const svf::LanesKernel k = svf::lanesFor(family, type, lanes);
     if (k == nullptr) {
         state.SkipWithError("no kernel");
         return;
     }
-    std::vector<float> in(kFrames * kMaxLanes), out(kFrames, 0.0f);
+    std::vector<float> in(kFrames * kMaxLanes), fm(kFrames * kMaxLanes), out(kFrames, 0.0f);
     uint32_t r = 12345;
     for (float& x : in) {
         r = r * 1664525u + 1013904223u;
         x = static_cast<float>(r >> 8) / 16777216.0f - 0.5f;
     }
+    for (size_t i = 0; i < fm.size(); ++i)
+        fm[i] = 0.3f * in[(i * 7) % in.size()];
     float cutoff[kMaxLanes][32], res[32], level[32];
     for (int c = 0; c < 32; ++c) {
         for (int l = 0; l < kMaxLanes; ++l)
@@ -94,6 +97,7 @@ void benchFilterLanes(benchmark::State& state)
         st[l].gain = 1.0f;
         sts[l] = &st[l];
         io[l].in = in.data() + l * kFrames;
+        io[l].fm = fm.data() + l * kFrames;
         io[l].out = out.data();
         io[l].cutoff = cutoff[l];
         io[l].resonance = res;
@@ -104,11 +108,14 @@ void benchFilterLanes(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    static const char* const kTypes[] = {"", "LP12", "LP24", "HP12", "HP24", "BP12", "BP24", "BR12", "BR24"};
-    state.SetLabel(std::string("per-step ") + kTypes[type] + " x" + std::to_string(lanes));
+    static const char* const kTypes[] = {"", "LP12", "LP24", "HP12", "HP24", "BP12", "BP24", "BR12", "BR24", "LP2+"};
+    state.SetLabel(std::string(family == svf::kFM ? "fm " : "per-step ") + kTypes[type] + " x" +
+                   std::to_string(lanes));
     state.counters["s_per_sample"] = benchmark::Counter(
         kFrames * lanes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(benchFilterLanes)->ArgsProduct({{1, 2, 4}, {2, 4}});
+BENCHMARK(benchFilterLanes)
+    ->ArgsProduct({{svf::kPerStep}, {1, 2, 4, 9}, {2, 4, 8}})
+    ->ArgsProduct({{svf::kFM}, {1, 2, 4, 9}, {2, 4}});
 
 } // namespace

@@ -3,12 +3,13 @@
 //
 // The voices of a piece render one after another through shared buses, and each voice's
 // filter adds into the same output bus. One filter's sample loop is bound by the latency
-// of its dependency chain, so a voice's mono per-step filter call is held here instead
-// (its input and control entries copied, the output pointer and bus state taken as the
-// immediate call would) and run at the flush, two or four voices interleaved in one loop.
-// The lanes add into the output in voice order per sample, so the sum is bit for bit that
-// of the immediate calls. Any other write of a filter (FM, stereo, fixed cutoff) flushes
-// the batch first; the instrument flushes it after the voices of the piece.
+// of its dependency chain, so a voice's mono per-step or FM filter call is held here
+// instead (its input, FM input and control entries copied, the output pointer and bus
+// state taken as the immediate call would) and run at the flush, two, four or eight voices
+// of one type and family interleaved in one loop. The lanes add into the output in voice order per
+// sample, so the sum is bit for bit that of the immediate calls. Any other write of a
+// filter (stereo, fixed cutoff) flushes the batch first; the instrument flushes it after
+// the voices of the piece.
 //
 // Threads: audio thread.
 
@@ -19,6 +20,7 @@
 class FilterBatch_c {
 public:
     static constexpr int32_t kCapacity = 16;
+    static constexpr int32_t kMaxLanes = 8; // widest joint kernel
     static constexpr int32_t kMaxFrames = 256;
     static constexpr int32_t kMaxSteps = kMaxFrames / svf::kControlStep;
 
@@ -31,17 +33,20 @@ public:
     bool isOpen() const { return open; }
     int32_t getHeld() const { return count; }
 
-    // Holds one per-step call of type 1..8 (frames 1..kMaxFrames): copies frames input
-    // samples and the entries of the steps the call covers. False (nothing held) when the
-    // batch is closed or the call cannot join (the caller renders it at once, after a flush).
-    bool take(svf::State& state, int32_t type, const float* in, const float* cutoff, const float* resonance,
-              const float* level, float* out, int32_t frames);
+    // Holds one call of the per-step or FM family, type 1..9 (frames 1..kMaxFrames): copies
+    // frames input samples (and FM input samples, fm non-null for the FM family only) and
+    // the entries of the steps the call covers. False (nothing held) when the batch is
+    // closed or the call cannot join (the caller renders it at once, after a flush).
+    bool take(svf::State& state, svf::Family family, int32_t type, const float* in, const float* fm,
+              const float* cutoff, const float* resonance, const float* level, float* out, int32_t frames);
 
 private:
     struct Held {
         svf::State* state;
+        svf::Family family;
         int32_t type;
         float in[kMaxFrames];
+        float fm[kMaxFrames];  // FM family only
         float cutoff[kMaxSteps];
         float resonance[kMaxSteps];
         float level[kMaxSteps];

@@ -314,53 +314,39 @@ inline __m128 gatherPs(const float* const* arrays, int32_t k)
     return _mm_set_ps(arrays[3][k], arrays[2][k], arrays[1][k], arrays[0][k]);
 }
 
-// The per-step kernel on P pairs of voices (2P lanes) in double-lane registers. The control
-// steps of all lanes run in one four-lane float register (lanes past 2P repeat lane 0 and
-// are dropped), with the operations of controlStep.
-template <int T, int P>
-void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
-{
-    using Tr = Traits<T>;
-    constexpr int N = 2 * P;
-    if (n <= 0)
-        return;
-    float* out = io[0].out;
-    const __m128d limit = _mm_set1_pd(Tr::limit);
-    const __m128d negLimit = _mm_set1_pd(-Tr::limit);
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d negOne = _mm_set1_pd(-1.0);
-    const __m128 inScale = _mm_set1_ps(0.7f);
-    const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
-    // Control state of the four float lanes.
+// The control state of four lanes (base .. base + 3) in one float register each, stepped
+// with the operations of controlStep. Lanes at or past the call's lane count repeat lane
+// base and are dropped.
+struct LaneControls {
     const float* resonance[4];
     const float* level[4];
     const float* cutoff[4];
-    alignas(16) float init[3][4];
-    for (int l = 0; l < 4; ++l) {
-        const int from = l < N ? l : 0;
-        resonance[l] = io[from].resonance;
-        level[l] = io[from].level;
-        cutoff[l] = io[from].cutoff;
-        init[0][l] = states[from]->gain;
-        init[1][l] = states[from]->cutoffCoef;
-        init[2][l] = states[from]->smoothing;
+    __m128 gain, coef, smoothing, damping, gainStep;
+    int base = 0;
+
+    void load(State* const* states, const IO* io, int lanes, int first)
+    {
+        base = first;
+        alignas(16) float init[3][4];
+        for (int l = 0; l < 4; ++l) {
+            const int from = base + l < lanes ? base + l : base;
+            resonance[l] = io[from].resonance;
+            level[l] = io[from].level;
+            cutoff[l] = io[from].cutoff;
+            init[0][l] = states[from]->gain;
+            init[1][l] = states[from]->cutoffCoef;
+            init[2][l] = states[from]->smoothing;
+        }
+        gain = _mm_load_ps(init[0]);
+        coef = _mm_load_ps(init[1]);
+        smoothing = _mm_load_ps(init[2]);
+        damping = _mm_setzero_ps();
+        gainStep = _mm_setzero_ps();
     }
-    __m128 gain = _mm_load_ps(init[0]);
-    __m128 coef = _mm_load_ps(init[1]);
-    const __m128 smoothing = _mm_load_ps(init[2]);
-    __m128 damping = _mm_setzero_ps();
-    __m128 gainStep = _mm_setzero_ps();
-    // The sections stay in registers for the whole call.
-    Pair a[P], b[P];
-    for (int p = 0; p < P; ++p) {
-        a[p] = loadPair(states[2 * p]->leftA, states[2 * p + 1]->leftA);
-        b[p] = loadPair(states[2 * p]->leftB, states[2 * p + 1]->leftB);
-    }
-    const float* in[N];
-    for (int l = 0; l < N; ++l)
-        in[l] = io[l].in;
-    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
-        // controlStep on every lane.
+
+    // controlStep on every lane for control step c.
+    void step(int32_t c)
+    {
         const __m128 r = clampPs(_mm_mul_ps(_mm_set1_ps(0.9f), gatherPs(resonance, c)), _mm_set1_ps(0.9f));
         damping = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), r), r));
         const __m128 lv = gatherPs(level, c);
@@ -373,90 +359,445 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
             _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(10.0), _mm_cvtps_pd(_mm_movehl_ps(e, e))), _mm_set1_pd(5.0));
         const __m128 target = _mm_movelh_ps(_mm_cvtpd_ps(cutoffTargetPair(tLo)), _mm_cvtpd_ps(cutoffTargetPair(tHi)));
         coef = _mm_add_ps(_mm_mul_ps(target, smoothing), _mm_mul_ps(coef, _mm_set1_ps(0.8f)));
-        // The step's coefficients.
-        const __m128 ff = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), coef), coef);
-        const __m128 kf = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.5f), ff));
-        __m128d fp[P], kp[P], dp[P];
-        fp[0] = _mm_cvtps_pd(ff);
-        kp[0] = _mm_cvtps_pd(kf);
-        dp[0] = _mm_cvtps_pd(damping);
-        if (P > 1) {
-            fp[P - 1] = _mm_cvtps_pd(_mm_movehl_ps(ff, ff));
-            kp[P - 1] = _mm_cvtps_pd(_mm_movehl_ps(kf, kf));
-            dp[P - 1] = _mm_cvtps_pd(_mm_movehl_ps(damping, damping));
-        }
-        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
-        // The gain ramp of the step ahead of the samples: fewer live registers in the loop.
-        __m128 gains[kControlStep][P];
-        for (int32_t i = i0; i < end; ++i) {
-            gain = _mm_add_ps(gain, gainStep);
-            gains[i - i0][0] = gain;
-            if (P > 1)
-                gains[i - i0][P - 1] = _mm_movehl_ps(gain, gain);
-        }
-        for (int32_t i = i0; i < end; ++i) {
-            __m128 rs[P];
-            for (int p = 0; p < P; ++p) {
-                __m128 xs = _mm_unpacklo_ps(_mm_load_ss(in[2 * p] + i), _mm_load_ss(in[2 * p + 1] + i));
-                if (Tr::scaleInput)
-                    xs = _mm_mul_ps(xs, inScale);
-                const __m128d x = _mm_cvtps_pd(xs);
-                __m128d y;
-                if (Tr::twoSections && Tr::secondClamps) {
-                    // Both sections first without their clamps, then one test: in range, the
-                    // clamps change nothing; else the second section runs again from its
-                    // state before, on the clamped first one.
-                    const Pair before = b[p];
-                    sectionPair<Tr::highpass, false, false>(a[p], x, fp[p], dp[p], kp[p], limit, negLimit);
-                    sectionPair<false, false, true>(b[p], _mm_cvtps_pd(_mm_cvtpd_ps(pickPair<Tr::out>(a[p]))), fp[p],
-                                                    one, one, one, negOne);
-                    const __m128d sign = _mm_set1_pd(-0.0);
-                    const __m128d inRange = _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a[p].low), limit),
-                                                       _mm_cmplt_pd(_mm_andnot_pd(sign, b[p].low), one));
-                    if (__builtin_expect(_mm_movemask_pd(inRange) != 3, 0)) {
-                        a[p].low = clampPair(a[p].low, limit, negLimit);
-                        b[p] = before;
-                        sectionPair<false, true, true>(b[p], _mm_cvtps_pd(_mm_cvtpd_ps(pickPair<Tr::out>(a[p]))),
-                                                       fp[p], one, one, one, negOne);
-                    }
-                    y = pickPair<Tr::out>(b[p]);
-                } else {
-                    sectionPair<Tr::highpass, true, false>(a[p], x, fp[p], dp[p], kp[p], limit, negLimit);
-                    y = pickPair<Tr::out>(a[p]);
-                    if (Tr::twoSections) {
-                        y = _mm_cvtps_pd(_mm_cvtpd_ps(y));
-                        sectionPair<false, false, true>(b[p], y, fp[p], one, one, one, negOne);
-                        y = pickPair<Tr::out>(b[p]);
-                    }
-                }
-                if (Tr::scaleInput)
-                    y = _mm_mul_pd(outScale, y);
-                rs[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
-            }
-            __m128 o = _mm_load_ss(out + i);
-            for (int p = 0; p < P; ++p) {
-                o = _mm_add_ss(o, rs[p]);
-                o = _mm_add_ss(o, _mm_shuffle_ps(rs[p], rs[p], 1));
-            }
-            _mm_store_ss(out + i, o);
+    }
+
+    void store(State* const* states, int lanes) const
+    {
+        alignas(16) float last[4][4];
+        _mm_store_ps(last[0], gain);
+        _mm_store_ps(last[1], coef);
+        _mm_store_ps(last[2], damping);
+        _mm_store_ps(last[3], gainStep);
+        for (int l = 0; l < 4 && base + l < lanes; ++l) {
+            State& st = *states[base + l];
+            st.gain = last[0][l];
+            st.cutoffCoef = last[1][l];
+            st.damping = last[2][l];
+            st.gainStep = last[3][l];
         }
     }
-    alignas(16) float last[4][4];
-    _mm_store_ps(last[0], gain);
-    _mm_store_ps(last[1], coef);
-    _mm_store_ps(last[2], damping);
-    _mm_store_ps(last[3], gainStep);
-    for (int l = 0; l < N; ++l) {
-        State& st = *states[l];
-        st.gain = last[0][l];
-        st.cutoffCoef = last[1][l];
-        st.damping = last[2][l];
-        st.gainStep = last[3][l];
+};
+
+// Pair p's two lanes of a four-lane float register (its low or high half) as doubles.
+inline __m128d widen(__m128 x, int p)
+{
+    return (p & 1) == 0 ? _mm_cvtps_pd(x) : _mm_cvtps_pd(_mm_movehl_ps(x, x));
+}
+
+// The control quads of P pairs of lanes (pairs 2q and 2q + 1 in quad q).
+template <int P>
+struct PairControls {
+    static constexpr int kQuads = (P + 1) / 2;
+    LaneControls quad[kQuads];
+
+    PairControls(State* const* states, const IO* io)
+    {
+        for (int q = 0; q < kQuads; ++q)
+            quad[q].load(states, io, 2 * P, 4 * q);
     }
+    void step(int32_t c)
+    {
+        for (int q = 0; q < kQuads; ++q)
+            quad[q].step(c);
+    }
+    // The gain ramp of count samples, ahead of them, per pair of lanes.
+    void ramp(__m128 (*gains)[P], int32_t count)
+    {
+        for (int q = 0; q < kQuads; ++q) {
+            __m128 gain = quad[q].gain;
+            const __m128 gainStep = quad[q].gainStep;
+            for (int32_t j = 0; j < count; ++j) {
+                gain = _mm_add_ps(gain, gainStep);
+                gains[j][2 * q] = gain;
+                if (2 * q + 1 < P)
+                    gains[j][2 * q + 1] = _mm_movehl_ps(gain, gain);
+            }
+            quad[q].gain = gain;
+        }
+    }
+    __m128d coef(int p) const { return widen(quad[p / 2].coef, p); }
+    __m128d damping(int p) const { return widen(quad[p / 2].damping, p); }
+    void store(State* const* states) const
+    {
+        for (int q = 0; q < kQuads; ++q)
+            quad[q].store(states, 2 * P);
+    }
+};
+
+// Input samples of lanes 2p and 2p + 1 at frame i (as floats in the low two lanes).
+inline __m128 inputPair(const float* const* in, int p, int32_t i)
+{
+    return _mm_unpacklo_ps(_mm_load_ss(in[2 * p] + i), _mm_load_ss(in[2 * p + 1] + i));
+}
+
+// Adds the lanes' results into the shared output sample in lane order.
+template <int P>
+inline void addInLaneOrder(float* out, int32_t i, const __m128* rs)
+{
+    __m128 o = _mm_load_ss(out + i);
+    for (int p = 0; p < P; ++p) {
+        o = _mm_add_ss(o, rs[p]);
+        o = _mm_add_ss(o, _mm_shuffle_ps(rs[p], rs[p], 1));
+    }
+    _mm_store_ss(out + i, o);
+}
+
+// runType on a pair of lanes (x already scaled; the result before its scale).
+template <int T>
+inline __m128d runTypePair(Pair& a, Pair& b, __m128d x, __m128d f, __m128d d, __m128d k)
+{
+    using Tr = Traits<T>;
+    const __m128d limit = _mm_set1_pd(Tr::limit);
+    const __m128d negLimit = _mm_set1_pd(-Tr::limit);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d negOne = _mm_set1_pd(-1.0);
+    if (Tr::twoSections && Tr::secondClamps) {
+        // Both sections first without their clamps, then one test: in range, the clamps
+        // change nothing; else the second section runs again from its state before, on the
+        // clamped first one.
+        const Pair before = b;
+        sectionPair<Tr::highpass, false, false>(a, x, f, d, k, limit, negLimit);
+        sectionPair<false, false, true>(b, _mm_cvtps_pd(_mm_cvtpd_ps(pickPair<Tr::out>(a))), f, one, one, one,
+                                        negOne);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d inRange =
+            _mm_and_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, a.low), limit), _mm_cmplt_pd(_mm_andnot_pd(sign, b.low), one));
+        if (__builtin_expect(_mm_movemask_pd(inRange) != 3, 0)) {
+            a.low = clampPair(a.low, limit, negLimit);
+            b = before;
+            sectionPair<false, true, true>(b, _mm_cvtps_pd(_mm_cvtpd_ps(pickPair<Tr::out>(a))), f, one, one, one,
+                                           negOne);
+        }
+        return pickPair<Tr::out>(b);
+    }
+    sectionPair<Tr::highpass, true, false>(a, x, f, d, k, limit, negLimit);
+    __m128d y = pickPair<Tr::out>(a);
+    if (Tr::twoSections) {
+        y = _mm_cvtps_pd(_mm_cvtpd_ps(y));
+        sectionPair<false, false, true>(b, y, f, one, one, one, negOne);
+        y = pickPair<Tr::out>(b);
+    }
+    return y;
+}
+
+template <int P>
+inline void loadSections(State* const* states, Pair* a, Pair* b)
+{
+    for (int p = 0; p < P; ++p) {
+        a[p] = loadPair(states[2 * p]->leftA, states[2 * p + 1]->leftA);
+        b[p] = loadPair(states[2 * p]->leftB, states[2 * p + 1]->leftB);
+    }
+}
+
+template <int P>
+inline void storeSections(const Pair* a, const Pair* b, State* const* states)
+{
     for (int p = 0; p < P; ++p) {
         storePair(a[p], states[2 * p]->leftA, states[2 * p + 1]->leftA);
         storePair(b[p], states[2 * p]->leftB, states[2 * p + 1]->leftB);
     }
+}
+
+// The per-step kernel on P pairs of voices (2P lanes) in double-lane registers. The control
+// steps run four lanes to a float register, with the operations of controlStep.
+template <int T, int P>
+void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
+{
+    using Tr = Traits<T>;
+    constexpr int N = 2 * P;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128 inScale = _mm_set1_ps(0.7f);
+    const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
+    PairControls<P> ctl(states, io);
+    // The sections stay in registers for the whole call.
+    Pair a[P], b[P];
+    loadSections<P>(states, a, b);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
+        ctl.step(c);
+        // The step's coefficients.
+        __m128d fp[P], kp[P], dp[P];
+        for (int q = 0; q < PairControls<P>::kQuads; ++q) {
+            const __m128 coef = ctl.quad[q].coef;
+            const __m128 ff = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), coef), coef);
+            const __m128 kf = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.5f), ff));
+            for (int p = 2 * q; p < 2 * q + 2 && p < P; ++p) {
+                fp[p] = widen(ff, p);
+                kp[p] = widen(kf, p);
+                dp[p] = ctl.damping(p);
+            }
+        }
+        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        // The gain ramp of the step ahead of the samples: fewer live registers in the loop.
+        __m128 gains[kControlStep][P];
+        ctl.ramp(gains, end - i0);
+        for (int32_t i = i0; i < end; ++i) {
+            __m128 rs[P];
+            for (int p = 0; p < P; ++p) {
+                __m128 xs = inputPair(in, p, i);
+                if (Tr::scaleInput)
+                    xs = _mm_mul_ps(xs, inScale);
+                __m128d y = runTypePair<T>(a[p], b[p], _mm_cvtps_pd(xs), fp[p], dp[p], kp[p]);
+                if (Tr::scaleInput)
+                    y = _mm_mul_pd(outScale, y);
+                rs[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
+            }
+            addInLaneOrder<P>(out, i, rs);
+        }
+    }
+    ctl.store(states);
+    storeSections<P>(a, b, states);
+}
+
+// --- LP2+ and FM on pairs of lanes ----------------------------------------------------------
+
+inline __m128d sinApproxPair(__m128d t)
+{
+    const __m128d cubic = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.133), t), t), t);
+    return _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(0.964693), t), cubic);
+}
+
+// lp2Coefs on two lanes.
+inline void lp2CoefsPair(__m128d c, __m128d& f1, __m128d& f2)
+{
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d warp = _mm_sub_pd(one, _mm_mul_pd(_mm_set1_pd(0.6666666), _mm_sub_pd(one, c)));
+    f1 = sinApproxPair(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(kHalfPi), c), warp));
+    f2 = sinApproxPair(_mm_mul_pd(c, _mm_set1_pd(kHalfPi / 3.0)));
+}
+
+// lp2Damping on four float lanes.
+inline __m128 lp2DampingPs(__m128 q)
+{
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d scale = _mm_set1_pd(1.03);
+    const __m128d lo = _mm_sub_pd(one, _mm_mul_pd(scale, _mm_sub_pd(one, _mm_cvtps_pd(q))));
+    const __m128d hi = _mm_sub_pd(one, _mm_mul_pd(scale, _mm_sub_pd(one, _mm_cvtps_pd(_mm_movehl_ps(q, q)))));
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+
+template <int P>
+inline void lp2Damping(PairControls<P>& ctl)
+{
+    for (int q = 0; q < PairControls<P>::kQuads; ++q)
+        ctl.quad[q].damping = lp2DampingPs(ctl.quad[q].damping);
+}
+
+// fmCoef on two lanes: smooth and g widened from float.
+inline __m128d fmCoefPair(__m128d smooth, __m128d g)
+{
+    const __m128d t = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(_mm_set1_pd(0.819), smooth));
+    const __m128d gg = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(t, t), t), g);
+    // maxpd(a, b) is a > b ? a : b and minpd(a, b) a < b ? a : b, so this is fmCoef's
+    // gg > 0.0001 ? (gg < 1 ? gg : 1) : 0.0001, NaN giving 0.0001.
+    return _mm_min_pd(_mm_max_pd(gg, _mm_set1_pd(0.0001)), _mm_set1_pd(1.0));
+}
+
+// One LP2+ pass on a pair of lanes: the first section (clamped at 1) and the second one on
+// its output narrowed to single precision; the second section's low.
+inline __m128d lp2PassPair(Pair& a, Pair& b, __m128d x, __m128d f1, __m128d f2, __m128d d)
+{
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d negOne = _mm_set1_pd(-1.0);
+    sectionPair<false, true, false>(a, x, f1, d, one, one, negOne);
+    sectionPair<false, false, true>(b, _mm_cvtps_pd(_mm_cvtpd_ps(a.low)), f2, one, one, one, negOne);
+    return b.low;
+}
+
+// The three passes' result of lp2Sample before the gain: the first two passes narrowed to
+// single precision and summed, then the third added in double precision.
+inline __m128 lp2Result(__m128d p0, __m128d p1, __m128d last, __m128d scale)
+{
+    const __m128 firstTwo = _mm_add_ps(_mm_cvtpd_ps(p0), _mm_cvtpd_ps(p1));
+    return _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(firstTwo), last), scale));
+}
+
+// renderLP2PlusMod on P pairs of voices.
+template <int P>
+void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
+{
+    constexpr int N = 2 * P;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128d scale = _mm_set1_pd(static_cast<double>(0.33333334f));
+    PairControls<P> ctl(states, io);
+    Pair a[P], b[P];
+    loadSections<P>(states, a, b);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
+        ctl.step(c);
+        lp2Damping(ctl);
+        __m128d f1[P], f2[P], dp[P];
+        for (int p = 0; p < P; ++p) {
+            lp2CoefsPair(ctl.coef(p), f1[p], f2[p]);
+            dp[p] = ctl.damping(p);
+        }
+        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        __m128 gains[kControlStep][P];
+        ctl.ramp(gains, end - i0);
+        for (int32_t i = i0; i < end; ++i) {
+            __m128 rs[P];
+            for (int p = 0; p < P; ++p) {
+                const __m128d x = _mm_cvtps_pd(inputPair(in, p, i));
+                const __m128d p0 = lp2PassPair(a[p], b[p], x, f1[p], f2[p], dp[p]);
+                const __m128d p1 = lp2PassPair(a[p], b[p], x, f1[p], f2[p], dp[p]);
+                const __m128d last = lp2PassPair(a[p], b[p], x, f1[p], f2[p], dp[p]);
+                rs[p] = _mm_mul_ps(lp2Result(p0, p1, last, scale), gains[i - i0][p]);
+            }
+            addInLaneOrder<P>(out, i, rs);
+        }
+    }
+    ctl.store(states);
+    storeSections<P>(a, b, states);
+}
+
+// The FM smoother of four lanes, and the lanes' FM inputs.
+struct LaneFM {
+    const float* fm[4];
+    __m128 smooth;
+
+    LaneFM(State* const* states, const IO* io, int lanes)
+    {
+        alignas(16) float init[4];
+        for (int l = 0; l < 4; ++l) {
+            const int from = l < lanes ? l : 0;
+            fm[l] = io[from].fm;
+            init[l] = states[from]->fmSmooth;
+        }
+        smooth = _mm_load_ps(init);
+    }
+    __m128 input(int32_t i) const { return gatherPs(fm, i); }
+    void store(State* const* states, int lanes) const
+    {
+        alignas(16) float last[4];
+        _mm_store_ps(last, smooth);
+        for (int l = 0; l < lanes; ++l)
+            states[l]->fmSmooth = last[l];
+    }
+};
+
+// renderFMType on P pairs of voices (P = 1 or 2: one four-lane FM smoother).
+template <int T, int P>
+void renderFMPairs(State* const* states, const IO* io, int32_t n)
+{
+    static_assert(P <= 2, "one FM smoother register");
+    using Tr = Traits<T>;
+    constexpr int N = 2 * P;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128 inScale = _mm_set1_ps(0.7f);
+    const __m128d scale = _mm_set1_pd(Tr::scaleInput ? static_cast<double>(0.71f) : static_cast<double>(0.5f));
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    PairControls<P> ctl(states, io);
+    LaneFM fm(states, io, N);
+    Pair a[P], b[P];
+    loadSections<P>(states, a, b);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
+        ctl.step(c);
+        __m128d gp[P], dp[P];
+        for (int p = 0; p < P; ++p) {
+            gp[p] = ctl.coef(p);
+            dp[p] = ctl.damping(p);
+        }
+        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        __m128 gains[kControlStep][P];
+        ctl.ramp(gains, end - i0);
+        for (int32_t i = i0; i < end; ++i) {
+            // Both passes' smoothed FM inputs.
+            const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.25f), fm.input(i));
+            const __m128 s1 = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), fm.smooth));
+            const __m128 s2 = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), s1));
+            fm.smooth = s2;
+            __m128 rs[P];
+            for (int p = 0; p < P; ++p) {
+                __m128 xs = inputPair(in, p, i);
+                if (Tr::scaleInput)
+                    xs = _mm_mul_ps(xs, inScale);
+                const __m128d x = _mm_cvtps_pd(xs);
+                __m128d gg = fmCoefPair(widen(s1, p), gp[p]);
+                __m128d f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
+                const __m128d k = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(one, _mm_mul_pd(half, f))));
+                const __m128 r1 = _mm_cvtpd_ps(runTypePair<T>(a[p], b[p], x, f, dp[p], k));
+                gg = fmCoefPair(widen(s2, p), gp[p]);
+                f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
+                const __m128d r2 = runTypePair<T>(a[p], b[p], x, f, dp[p], k);
+                const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(r1), r2), scale);
+                rs[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
+            }
+            addInLaneOrder<P>(out, i, rs);
+        }
+    }
+    ctl.store(states);
+    fm.store(states, N);
+    storeSections<P>(a, b, states);
+}
+
+// renderLP2PlusFM on P pairs of voices (P = 1 or 2).
+template <int P>
+void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
+{
+    static_assert(P <= 2, "one FM smoother register");
+    constexpr int N = 2 * P;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128d scale = _mm_set1_pd(static_cast<double>(0.333f));
+    PairControls<P> ctl(states, io);
+    LaneFM fm(states, io, N);
+    Pair a[P], b[P];
+    loadSections<P>(states, a, b);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
+        ctl.step(c);
+        lp2Damping(ctl);
+        __m128d gp[P], dp[P];
+        for (int p = 0; p < P; ++p) {
+            gp[p] = ctl.coef(p);
+            dp[p] = ctl.damping(p);
+        }
+        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
+        __m128 gains[kControlStep][P];
+        ctl.ramp(gains, end - i0);
+        for (int32_t i = i0; i < end; ++i) {
+            // The three passes' smoothed FM inputs.
+            const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
+            __m128 s[3];
+            s[0] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), fm.smooth), fmIn);
+            s[1] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[0]), fmIn);
+            s[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[1]), fmIn);
+            fm.smooth = s[2];
+            __m128 rs[P];
+            for (int p = 0; p < P; ++p) {
+                const __m128d x = _mm_cvtps_pd(inputPair(in, p, i));
+                __m128d pass[3];
+                for (int q = 0; q < 3; ++q) {
+                    __m128d f1, f2;
+                    lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), f1, f2);
+                    pass[q] = lp2PassPair(a[p], b[p], x, f1, f2, dp[p]);
+                }
+                rs[p] = _mm_mul_ps(lp2Result(pass[0], pass[1], pass[2], scale), gains[i - i0][p]);
+            }
+            addInLaneOrder<P>(out, i, rs);
+        }
+    }
+    ctl.store(states);
+    fm.store(states, N);
+    storeSections<P>(a, b, states);
 }
 #endif
 
@@ -588,15 +929,32 @@ constexpr Kernel kFMKernels[10] = {
 #if defined(__SSE2__)
 template <int T, int N>
 constexpr LanesKernel kLanes = renderPerStepPairs<T, N / 2>;
+template <int N>
+constexpr LanesKernel kLanesLP2 = renderLP2PlusPairs<N / 2>;
+template <int T, int N>
+constexpr LanesKernel kLanesFM = renderFMPairs<T, N / 2>;
+template <int N>
+constexpr LanesKernel kLanesFMLP2 = renderLP2PlusFMPairs<N / 2>;
 #else
 template <int T, int N>
 constexpr LanesKernel kLanes = renderPerStepLanes<T, N>;
+template <int N>
+constexpr LanesKernel kLanesLP2 = nullptr;
+template <int T, int N>
+constexpr LanesKernel kLanesFM = nullptr;
+template <int N>
+constexpr LanesKernel kLanesFMLP2 = nullptr;
 #endif
 
 template <int N>
 constexpr LanesKernel kLanesKernels[10] = {
     nullptr,    kLanes<1, N>, kLanes<2, N>, kLanes<3, N>, kLanes<4, N>,
-    kLanes<5, N>, kLanes<6, N>, kLanes<7, N>, kLanes<8, N>, nullptr,
+    kLanes<5, N>, kLanes<6, N>, kLanes<7, N>, kLanes<8, N>, kLanesLP2<N>,
+};
+template <int N>
+constexpr LanesKernel kFMLanesKernels[10] = {
+    nullptr,      kLanesFM<1, N>, kLanesFM<2, N>, kLanesFM<3, N>, kLanesFM<4, N>,
+    kLanesFM<5, N>, kLanesFM<6, N>, kLanesFM<7, N>, kLanesFM<8, N>, kLanesFMLP2<N>,
 };
 
 bool finite(const Section& s)
@@ -619,15 +977,22 @@ Kernel kernelFor(Family family, int32_t type)
     return nullptr;
 }
 
-LanesKernel perStepLanesFor(int32_t type, int32_t lanes)
+LanesKernel lanesFor(Family family, int32_t type, int32_t lanes)
 {
-    if (type < 1 || type > 9)
+    if (type < 1 || type > 9 || (family != kPerStep && family != kFM))
         return nullptr;
     if (lanes == 2)
-        return kLanesKernels<2>[type];
+        return family == kFM ? kFMLanesKernels<2>[type] : kLanesKernels<2>[type];
     if (lanes == 4)
-        return kLanesKernels<4>[type];
+        return family == kFM ? kFMLanesKernels<4>[type] : kLanesKernels<4>[type];
+    if (lanes == 8)
+        return family == kFM ? nullptr : kLanesKernels<8>[type];
     return nullptr;
+}
+
+LanesKernel perStepLanesFor(int32_t type, int32_t lanes)
+{
+    return lanesFor(kPerStep, type, lanes);
 }
 
 float cutoffTarget(float entry)

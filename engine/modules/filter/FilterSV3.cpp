@@ -174,12 +174,15 @@ void FilterSV3_c::renderInto(FilterBatch_c* batch, int32_t frames)
     }
     if (!active || frames <= 0)
         return;
-    // Only the per-step family writing straight into the output's mono channel joins.
+    // Only the per-step and FM families writing straight into the output's mono channel
+    // join; the checks and bus calls are those of render.
     const int32_t type = filterType.load(std::memory_order_relaxed);
-    const svf::Kernel kernel = svf::kernelFor(svf::kPerStep, type);
-    const bool joins = batch->isOpen() && modulated && renderMode == 0 && kernel != nullptr && input != nullptr &&
-                       !input->hasStereoContent() && output != nullptr && !output->hasStereoContent() &&
-                       !output->hasMultiContent();
+    const bool fmMode = renderMode != 0;
+    const svf::Family family = fmMode ? svf::kFM : svf::kPerStep;
+    const svf::Kernel kernel = svf::kernelFor(family, type);
+    const bool joins = batch->isOpen() && modulated && kernel != nullptr && input != nullptr &&
+                       (fmMode ? secondInput != nullptr : !input->hasStereoContent()) && output != nullptr &&
+                       !output->hasStereoContent() && !output->hasMultiContent();
     if (!joins) {
         batch->flush();
         render(frames);
@@ -196,8 +199,9 @@ void FilterSV3_c::renderInto(FilterBatch_c* batch, int32_t frames)
     io.resonance = resonanceArray;
     io.level = levelArray;
     float* out = nullptr;
-    if (input->getMonoRead(&io.in, false) && output->beginMonoWrite(&out, false)) {
-        if (batch->take(state, type, io.in, cutoffArray, resonanceArray, levelArray, out, frames)) {
+    if (input->getMonoRead(&io.in, false) && (!fmMode || secondInput->getMonoRead(&io.fm, false)) &&
+        output->beginMonoWrite(&out, false)) {
+        if (batch->take(state, family, type, io.in, io.fm, cutoffArray, resonanceArray, levelArray, out, frames)) {
             output->endMonoWrite();
             return; // the batch sanitises the state after running the call
         }

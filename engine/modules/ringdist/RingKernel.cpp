@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/modules/envelope/SegmentMath.h"
 
 namespace {
@@ -79,6 +83,33 @@ float distortionK(float intense)
     return static_cast<float>(std::sqrt(std::sqrt(x)));
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Two floats to and from the low half of a register (the integer forms may alias floats).
+inline __m128 loadTwo(const float* p)
+{
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+inline void storeTwo(float* p, __m128 v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+}
+
+// distortionCurve on two samples in double lanes: the same IEEE operations, lane by lane.
+inline __m128 distortionPair(const float* x, __m128d a, __m128d c, __m128d s)
+{
+    const __m128d dx = _mm_cvtps_pd(loadTwo(x));
+    // dx < 0 ? -dx : dx, NaN kept as it is.
+    const __m128d negative = _mm_cmplt_pd(dx, _mm_setzero_pd());
+    const __m128d flipped = _mm_xor_pd(dx, _mm_and_pd(negative, _mm_set1_pd(-0.0)));
+    return _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(_mm_div_pd(a, _mm_add_pd(flipped, c)), s), dx));
+}
+
+} // namespace
+#endif
+
 void distortionBlock(const float* in, float* out, int32_t n, float k)
 {
     int32_t i = 0;
@@ -90,22 +121,25 @@ void distortionBlock(const float* in, float* out, int32_t n, float k)
                 out[i] += in[i];
         return;
     }
+#if defined(__SSE2__)
+    // Two samples to a division: the loop is bound by the divider's throughput.
+    const double dk = k;
+    const __m128d a = _mm_set1_pd(0.4 * dk);
+    const __m128d c = _mm_set1_pd(1.001 - dk);
+    const __m128d s = _mm_set1_pd(1.0 - dk);
     if (in == out) {
-        for (; i + 4 <= n; i += 4) {
-            out[i] = distortionCurve(in[i], k);
-            out[i + 1] = distortionCurve(in[i + 1], k);
-            out[i + 2] = distortionCurve(in[i + 2], k);
-            out[i + 3] = distortionCurve(in[i + 3], k);
+        for (; i + 2 <= n; i += 2)
+            storeTwo(out + i, distortionPair(in + i, a, c, s));
+    } else {
+        for (; i + 2 <= n; i += 2) {
+            storeTwo(out + i, _mm_add_ps(loadTwo(out + i), distortionPair(in + i, a, c, s)));
         }
+    }
+#endif
+    if (in == out) {
         for (; i < n; ++i)
             out[i] = distortionCurve(in[i], k);
     } else {
-        for (; i + 4 <= n; i += 4) {
-            out[i] += distortionCurve(in[i], k);
-            out[i + 1] += distortionCurve(in[i + 1], k);
-            out[i + 2] += distortionCurve(in[i + 2], k);
-            out[i + 3] += distortionCurve(in[i + 3], k);
-        }
         for (; i < n; ++i)
             out[i] += distortionCurve(in[i], k);
     }
