@@ -47,6 +47,7 @@ void Instrument_c::handleMidiMessage(const uint8_t* bytes, bool zoneTest) {
     if (!synth || !enabled || !bytes) {
         return;
     }
+    serveSideRequests();
     ++messageCount;
     const uint8_t status = bytes[0];
     const int32_t s = status & 0xF0;
@@ -405,7 +406,12 @@ void Instrument_c::resetControllers() {
 
 void Instrument_c::resetState() {
     queuedEvents = 0;
-    clearOverflow();
+    // The releases kept aside belong to the event lock; when another thread holds it (it is
+    // queueing), they stay and are dispatched with the next block: they only release.
+    if (eventLock.tryLock()) {
+        clearOverflow();
+        eventLock.unlock();
+    }
     resetControllers();
     smoothed[kBreath] = 0.0f;
     smoothed[kFoot] = 0.0f;
@@ -434,10 +440,29 @@ void Instrument_c::clearKeyTimes() {
     }
 }
 
+// Either side (a settings reaction). The key times belong to the audio side, which clears
+// them at its next block or message.
 void Instrument_c::setPolyphony(int32_t n) {
-    polyphony = n < 0 ? 0 : (n < maxNotes ? n : maxNotes);
-    clearKeyTimes();
-    mono = polyphony == 1;
+    const int32_t p = n < 0 ? 0 : (n < maxNotes ? n : maxNotes);
+    polyphony.store(p, std::memory_order_relaxed);
+    mono.store(p == 1, std::memory_order_relaxed);
+    keyTimesStale.store(true, std::memory_order_release);
+}
+
+// Audio side.
+void Instrument_c::serveSideRequests() {
+    if (keyTimesStale.load(std::memory_order_relaxed) &&
+        keyTimesStale.exchange(false, std::memory_order_acquire)) {
+        clearKeyTimes();
+    }
+    if (syncResetRequests.load(std::memory_order_relaxed) != 0) {
+        const uint32_t bits = syncResetRequests.exchange(0);
+        for (int32_t i = 0; i < kSyncPhases; ++i) {
+            if (bits & (1u << i)) {
+                setSyncPhase(i, 0.0);
+            }
+        }
+    }
 }
 
 void Instrument_c::setTranspose(int32_t semitones) { transpose = semitones; }

@@ -112,8 +112,8 @@ void Instrument_c::lastSmoothingStep() {
 
 void Instrument_c::setSyncRate(int32_t index, double cyclesPerFrame) {
     if (index >= 0 && index < kSyncPhases) {
-        setSyncPhase(index, syncPhases[index]);  // the new rate counts from here
-        syncRates[index] = std::isfinite(cyclesPerFrame) ? cyclesPerFrame : 0.0;
+        syncRates[index].store(std::isfinite(cyclesPerFrame) ? cyclesPerFrame : 0.0,
+                               std::memory_order_relaxed);
     }
 }
 
@@ -128,7 +128,7 @@ void Instrument_c::setSyncPhase(int32_t index, double p) {
 
 void Instrument_c::setSyncEnabled(int32_t index, bool on) {
     if (index >= 0 && index < kSyncPhases) {
-        syncEnabled[index] = on;
+        syncEnabled[index].store(on, std::memory_order_relaxed);
     }
 }
 
@@ -137,12 +137,17 @@ void Instrument_c::advanceSyncPhases(int32_t frames) {
     // the frames came.
     constexpr double kRebase = 16777216.0;
     for (int32_t i = 0; i < kSyncPhases; ++i) {
+        const double rate = syncRates[i].load(std::memory_order_relaxed);
+        if (rate != syncRateInUse[i]) {
+            setSyncPhase(i, syncPhases[i]);  // a new rate counts from here
+            syncRateInUse[i] = rate;
+        }
         syncFrames[i] += frames;
         while (syncFrames[i] >= kRebase) {
-            syncBase[i] = wrap01(syncBase[i] + kRebase * syncRates[i]);
+            syncBase[i] = wrap01(syncBase[i] + kRebase * rate);
             syncFrames[i] -= kRebase;
         }
-        double p = syncBase[i] + syncFrames[i] * syncRates[i];
+        double p = syncBase[i] + syncFrames[i] * rate;
         if (p > 1.0 || p < 0.0) {
             p = wrap01(p);
         }
@@ -180,8 +185,8 @@ bool Instrument_c::alignSyncPhases() {
         return true;
     }
     for (int32_t i = 0; i < kSyncPhases; ++i) {
-        const double r = syncRates[i];
-        if (!syncEnabled[i] || !(r > 0.0) || !std::isfinite(r)) {
+        const double r = syncRates[i].load(std::memory_order_relaxed);
+        if (!syncEnabled[i].load(std::memory_order_relaxed) || !(r > 0.0) || !std::isfinite(r)) {
             continue;
         }
         const double m = syncPhases[i];
@@ -224,7 +229,7 @@ bool Instrument_c::alignSyncPhases() {
         // 4. Into 0..1.
         c = stepTowards(c, 0.0, 1.0, true);
         c = stepTowards(c, 1.0, 1.0, false);
-        syncPhases[i] = c;
+        setSyncPhase(i, c);
     }
     return true;
 }
