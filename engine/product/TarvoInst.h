@@ -39,7 +39,8 @@ public:
         return &smoothed[which < 0 ? 0 : (which >= kSmoothedCount ? kSmoothedCount - 1 : which)];
     }
     // Synchronised LFO phase n (0..3) back to 0 (the thread of a settings change).
-    void resetSyncPhase(int32_t n) { syncPhases[n & 3] = 0.0; }
+    // Either side: the phase starts again at the audio side's next block or message.
+    void resetSyncPhase(int32_t n) { requestSyncPhaseReset(n); }
     const float* generalPurposePtr(int32_t i) const { return &generalPurpose[i & 3]; }
 
 private:

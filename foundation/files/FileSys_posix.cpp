@@ -192,8 +192,11 @@ std::FILE* createTemporaryBeside(const std::string& path, std::string& tempPath)
     struct stat old;
     const bool hadOld = stat(native.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // The ".tmp" extension keeps it out of the program lists while it exists.
-        const std::string name = native + "." + std::to_string(getpid()) + "-" +
+        // A short name of its own, so a long target name cannot make it too long; the
+        // ".tmp" extension keeps it out of the program lists while it exists.
+        const std::size_t slash = native.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+        const std::string name = folder + ".tarvo-" + std::to_string(getpid()) + "-" +
                                  std::to_string(serial++) + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {

@@ -161,9 +161,15 @@ std::FILE* createTemporaryBeside(const std::string& path, std::string& tempPath)
 {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // The ".tmp" extension keeps it out of the program lists while it exists.
-        const std::string name = path + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(serial++) + ".tmp";
+        // A short name of its own, so a long target name cannot make it too long; the
+        // ".tmp" extension keeps it out of the program lists while it exists.
+        // (A drive-relative "C:x.fxp" keeps its drive.)
+        const std::size_t slash = path.find_last_of("\\/");
+        std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        if (folder.empty() && path.size() >= 2 && path[1] == ':')
+            folder = path.substr(0, 2);
+        const std::string name = folder + "~tarvo-" + std::to_string(GetCurrentProcessId()) +
+                                 "-" + std::to_string(serial++) + ".tmp";
         const std::wstring wide = toWidePath(name);
         if (wide.empty())
             return nullptr;

@@ -364,11 +364,11 @@ void Part_c::startNote(int32_t set, Note_c note, bool)
     currentSet.store(set, std::memory_order_relaxed);
     lastNote.key = note.key;
     lastNote.velocity = note.velocity;
-    keyFactor = static_cast<float>(note.key - keyCentre) * 0.010416667f;
+    keyFactor.store(static_cast<float>(note.key - keyCentre) * 0.010416667f, std::memory_order_relaxed);
     const float x = static_cast<float>(note.velocity) * 0.031496f - 2.0f;
     const double xd = x;
     const double p = ((xd * 8.37907344980747e-4 + 1.55045803798573e-2) * xd + 0.173804692740267) * xd + 1.0;
-    velocityFactor = static_cast<float>(p * p * p * p);
+    velocityFactor.store(static_cast<float>(p * p * p * p), std::memory_order_relaxed);
     row = paraSet->getRow(set);
     if (!outputsBound && routed && owner != nullptr)
         owner->dispatchRoutesFrom(this, set);
@@ -417,7 +417,7 @@ void Part_c::setKeyCentre(int32_t key)
 
 float Part_c::applyKeyTracking(float value, float amount) const
 {
-    const double e = static_cast<double>(amount) * keyFactor * 8.0;
+    const double e = static_cast<double>(amount) * getKeyFactor() * 8.0;
     return static_cast<float>(value * std::pow(2.0, e));
 }
 
@@ -425,9 +425,9 @@ float Part_c::applyVelocityScaling(float value, float amount) const
 {
     float r;
     if (amount > 0.0f)
-        r = value * (1.0f + (velocityFactor - 1.0f) * amount);
+        r = value * (1.0f + (getVelocityFactor() - 1.0f) * amount);
     else
-        r = safeDiv(value, 1.0f - (velocityFactor - 1.0f) * amount);
+        r = safeDiv(value, 1.0f - (getVelocityFactor() - 1.0f) * amount);
     if (!(r >= 0.0f))
         return 0.0f; // negative or NaN
     if (r > 1e9f)

@@ -158,8 +158,8 @@ public:
     Parameter_c* getCurrentRow() const { return row; }
     int32_t getCurrentSet() const { return currentSet.load(std::memory_order_relaxed); }
     Note_c getLastNote() const { return lastNote; }
-    float getKeyFactor() const { return keyFactor; }
-    float getVelocityFactor() const { return velocityFactor; }
+    float getKeyFactor() const { return keyFactor.load(std::memory_order_relaxed); }
+    float getVelocityFactor() const { return velocityFactor.load(std::memory_order_relaxed); }
     int32_t getKeyCentre() const { return keyCentre; }
     bool isNoteHeld() const { return noteHeld; }
     bool ownsParaSet() const { return ownsSet; }
@@ -184,8 +184,10 @@ protected:
     Parameter_c* row = nullptr; // row of the current note; null before the first
     std::atomic<int32_t> currentSet{-1}; // written at note start, read by change notification
     Note_c lastNote;
-    float keyFactor = 1.0f;      // (key - keyCentre) / 96
-    float velocityFactor = 1.0f; // about 2^(4 x velocity / 127 - 2)
+    // Written at note start (audio side), read by the recalc of a parameter change on
+    // either side: old or new value.
+    std::atomic<float> keyFactor{1.0f};      // (key - keyCentre) / 96
+    std::atomic<float> velocityFactor{1.0f}; // about 2^(4 x velocity / 127 - 2)
     std::vector<int32_t> savedLinks;
     int32_t keyCentre = 60;      // 24..96
     bool active = false;

@@ -47,9 +47,9 @@ void Instrument_c::init(Synth* owner, int32_t index, int32_t maxNotes_, bool cho
     delete[] heldNotes;
     heldNotes = nullptr;
     maxNotes_ = maxNotes_ < 0 ? 0 : maxNotes_;
-    polyphony = maxNotes_;
+    polyphony.store(maxNotes_, std::memory_order_relaxed);
     maxNotes = maxNotes_;
-    mono = polyphony == 1;
+    mono.store(polyphony.load(std::memory_order_relaxed) == 1, std::memory_order_relaxed);
     chokeMode = chokeMode_;
     synth = owner;
     instrumentIndex = index;
@@ -88,6 +88,7 @@ void Instrument_c::processBlock(int32_t frames) {
     if (frames <= 0 || !synth) {
         return;
     }
+    serveSideRequests();
     blockStart = nextBlockStart;
     nextBlockStart = blockStart + static_cast<uint32_t>(frames);
     if (!sounding && queuedEvents == 0 && !runAlways) {

@@ -185,6 +185,8 @@ public:
     float getAppliedPressure() const { return appliedPressure; }
     float getAlternatingSign() const { return alternatingSign; }
     double getSyncPhase(int32_t i) const { return syncPhases[i]; }
+    // Any thread: phase n (0..3) starts again at 0 at the next block or message.
+    void requestSyncPhaseReset(int32_t n) { syncResetRequests.fetch_or(1u << (n & 3)); }
     bool isEnabledForMidi() const { return enabled.load(); }
     int32_t getQueuedEvents() const { return queuedEvents.load(); }
     int32_t getTranspose() const { return transpose; }
@@ -206,6 +208,8 @@ public:
     Lock_c eventLock;
 
 protected:
+    // Audio side (the start of a block or message): the GUI side's requests.
+    void serveSideRequests();
     Parameter_c* productRow = nullptr;    // the product's global row of set 0, not owned
     float lastKey = 60.0f / 127.0f;       // written only
     float appliedPressure = 0.0f;         // 0..1
@@ -217,8 +221,11 @@ protected:
     bool runAlways = false;
     std::atomic<int32_t> queuedEvents{0};  // changed under the event lock
     float alternatingSign = -1.0f;
-    double syncPhases[kSyncPhases] = {};  // 0..1
-    bool syncEnabled[kSyncPhases] = {};
+    double syncPhases[kSyncPhases] = {};  // 0..1 (audio side)
+    // Set on the GUI side by the product's reactions, read by the audio side: old or new.
+    std::atomic<bool> syncEnabled[kSyncPhases] = {};
+    // Phases whose reset the GUI side asked for, one bit each; served by the audio side.
+    std::atomic<uint32_t> syncResetRequests{0};
     int32_t instrumentIndex = -1;
     bool monoVelocityLegato = false;
     int32_t heldNoteCount = 0;
@@ -257,15 +264,19 @@ protected:
     uint16_t overflowAllOff = 0;         // bit per channel
     bool overflowPending = false;
     std::atomic<uint32_t> droppedEvents{0};
-    double syncRates[kSyncPhases] = {};   // cycles per frame
+    std::atomic<double> syncRates[kSyncPhases] = {};  // cycles per frame; old or new
     bool receiveModWheel = true;
     bool receivePitchWheel = true;
     bool receiveAftertouch = true;
     bool receiveSustain = true;
     int32_t transpose = 0;                // semitones
     int32_t currentVoice = -1;
-    int32_t polyphony = 0;
-    bool mono = false;
+    // Set by the settings reactions on either side, read by the audio side: old or new.
+    std::atomic<int32_t> polyphony{0};
+    std::atomic<bool> mono{false};
+    // The mono bookkeeping below is the audio side's: a polyphony change asks for it to be
+    // cleared, and the next block or message does it.
+    std::atomic<bool> keyTimesStale{false};
     int32_t keyTimes[128];                // ms of the note-on while held in mono mode; -1
     uint32_t keyOrder[128] = {};          // press counter of the held key; 0 when not held
     NoteC_c heldKeyNotes[128];

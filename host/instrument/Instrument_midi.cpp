@@ -47,6 +47,7 @@ void Instrument_c::handleMidiMessage(const uint8_t* bytes, bool zoneTest) {
     if (!synth || !enabled || !bytes) {
         return;
     }
+    serveSideRequests();
     const uint8_t status = bytes[0];
     const int32_t s = status & 0xF0;
     const int32_t ch = status & 0x0F;
@@ -433,10 +434,29 @@ void Instrument_c::clearKeyTimes() {
     }
 }
 
+// Either side (a settings reaction). The key times belong to the audio side, which clears
+// them at its next block or message.
 void Instrument_c::setPolyphony(int32_t n) {
-    polyphony = n < 0 ? 0 : (n < maxNotes ? n : maxNotes);
-    clearKeyTimes();
-    mono = polyphony == 1;
+    const int32_t p = n < 0 ? 0 : (n < maxNotes ? n : maxNotes);
+    polyphony.store(p, std::memory_order_relaxed);
+    mono.store(p == 1, std::memory_order_relaxed);
+    keyTimesStale.store(true, std::memory_order_release);
+}
+
+// Audio side.
+void Instrument_c::serveSideRequests() {
+    if (keyTimesStale.load(std::memory_order_relaxed) &&
+        keyTimesStale.exchange(false, std::memory_order_acquire)) {
+        clearKeyTimes();
+    }
+    if (syncResetRequests.load(std::memory_order_relaxed) != 0) {
+        const uint32_t bits = syncResetRequests.exchange(0);
+        for (int32_t i = 0; i < kSyncPhases; ++i) {
+            if (bits & (1u << i)) {
+                syncPhases[i] = 0.0;
+            }
+        }
+    }
 }
 
 void Instrument_c::setTranspose(int32_t semitones) { transpose = semitones; }

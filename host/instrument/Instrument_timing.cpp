@@ -100,19 +100,20 @@ void Instrument_c::lastSmoothingStep() {
 
 void Instrument_c::setSyncRate(int32_t index, double cyclesPerFrame) {
     if (index >= 0 && index < kSyncPhases) {
-        syncRates[index] = std::isfinite(cyclesPerFrame) ? cyclesPerFrame : 0.0;
+        syncRates[index].store(std::isfinite(cyclesPerFrame) ? cyclesPerFrame : 0.0,
+                               std::memory_order_relaxed);
     }
 }
 
 void Instrument_c::setSyncEnabled(int32_t index, bool on) {
     if (index >= 0 && index < kSyncPhases) {
-        syncEnabled[index] = on;
+        syncEnabled[index].store(on, std::memory_order_relaxed);
     }
 }
 
 void Instrument_c::advanceSyncPhases(int32_t frames) {
     for (int32_t i = 0; i < kSyncPhases; ++i) {
-        double p = syncPhases[i] + frames * syncRates[i];
+        double p = syncPhases[i] + frames * syncRates[i].load(std::memory_order_relaxed);
         if (p > 1.0) {
             p = wrap01(p);
         }
@@ -150,8 +151,8 @@ bool Instrument_c::alignSyncPhases() {
         return true;
     }
     for (int32_t i = 0; i < kSyncPhases; ++i) {
-        const double r = syncRates[i];
-        if (!syncEnabled[i] || !(r > 0.0) || !std::isfinite(r)) {
+        const double r = syncRates[i].load(std::memory_order_relaxed);
+        if (!syncEnabled[i].load(std::memory_order_relaxed) || !(r > 0.0) || !std::isfinite(r)) {
             continue;
         }
         const double m = syncPhases[i];

@@ -3,7 +3,7 @@
 // numeric commands of Synth::executeCommand.
 //
 // Audio queue (drained at the start of every processing block): the letters 'Q', 'X', 'R',
-// 'S', 'Y'. Any other code that reaches the audio queue is moved on to the idle queue.
+// 'S', 'W', 'Y'. Any other code that reaches the audio queue is moved on to the idle queue.
 // Idle queue (drained on the GUI side under the idle lock): 28 and the letters 'E' to 'P',
 // 'U' and 'V';
 // any other code goes to executeCommand. Code 0 is a cancelled record and does nothing.
@@ -22,6 +22,7 @@ enum CmdCode : uint8_t {
     kCmdResetMidi = 'R',  // every note off, voices released
     kCmdNotesOff = 'S',   // a instrument, or 255 for all: release its voices
     kCmdSendCC = 'Y',     // a instrument, b host-parameter record or -1 for all: echo as CC
+    kCmdDispatchRoutes = 'W',  // a set: sounding notes take the conditional routes anew
 
     // --- idle queue --------------------------------------------------------------------
     kCmdSetPartValue = 28,        // d part, a set, b parameter, e pointer to a double (0..1)

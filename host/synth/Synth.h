@@ -808,9 +808,6 @@ protected:
     void applySystemSettings();
     // Posts "format mismatch" for an unknown block of a program chunk (idle queue).
     void postFormatMismatch(int32_t typeCode, int32_t version);
-    // The instruments' render locks, all taken / all released (bank loading).
-    void lockAllRenders();
-    void unlockAllRenders();
 
     // Constructed with the plug-in's counts and name prefix (see the constructor).
     SysGlo_c sysGlo;
@@ -888,16 +885,17 @@ public:
 
     // Reactions to the settings parts (Synth_reactions.cpp): the global tuning as a factor
     // (t / 440 Hz) and as a quarter of its octaves.
-    float getTuningFactor() const { return tuningFactor; }
-    float getTuningOctaves4() const { return tuningOctaves4; }
+    // Any thread (the voices read them at every block; a change lands at the next one).
+    float getTuningFactor() const { return tuningFactor.load(std::memory_order_relaxed); }
+    float getTuningOctaves4() const { return tuningOctaves4.load(std::memory_order_relaxed); }
     // "This preset could not be loaded!" with the path, shortened to 48 characters.
     static std::string presetLoadErrorText(const PathName_c& path);
     // lead followed by the path, shortened to 48 characters the same way.
     static std::string presetErrorText(const char* lead, const PathName_c& path);
 
 protected:
-    float tuningOctaves4 = 0.0f;  // log2(tuning / 440 Hz) / 4
-    float tuningFactor = 1.0f;    // tuning / 440 Hz
+    std::atomic<float> tuningOctaves4{0.0f};  // log2(tuning / 440 Hz) / 4
+    std::atomic<float> tuningFactor{1.0f};    // tuning / 440 Hz
     // The lists exist (one bank and one program list per instrument, programCount entries).
     void ensurePresetLists();
     // Writes a path into "Preset Load Path" as it stands (also an empty one).

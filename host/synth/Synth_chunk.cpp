@@ -205,22 +205,6 @@ int32_t Synth::writeBankChunk(void** out, int32_t firstIns, int32_t lastIns, int
     return at;
 }
 
-void Synth::lockAllRenders() {
-    for (int32_t i = 0; instruments && i < instrumentCount; ++i) {
-        if (instruments[i]) {
-            instruments[i]->renderLock.lock();
-        }
-    }
-}
-
-void Synth::unlockAllRenders() {
-    for (int32_t i = instrumentCount - 1; instruments && i >= 0; --i) {
-        if (instruments[i]) {
-            instruments[i]->renderLock.unlock();
-        }
-    }
-}
-
 // Host or GUI thread. The caller holds the render locks while audio may run.
 void Synth::resetAllParts() {
     for (int32_t r = 0; r < rowCount; ++r) {
@@ -264,12 +248,15 @@ int32_t Synth::setChunk(void* data, int32_t byteSize, bool isPreset) {
                                        fault.size);
                 showErrorBox(kBankErrorCaption, text);
             } else {
-                // The audio thread renders meanwhile: it skips its sub-blocks while the
-                // parts are reset.
-                lockAllRenders();
-                resetAllParts();
-                unlockAllRenders();
-                result = readBankChunk(data, byteSize, 0, 0, false);
+                {
+                    // The whole state is replaced: no block runs until it is read (blocks
+                    // meanwhile leave the silence pattern), so the audio side never sees a
+                    // part half reset or half read (the tuning table at a note start).
+                    Rebuild rebuild(*this);
+                    ready = false;
+                    resetAllParts();
+                    result = readBankChunk(data, byteSize, 0, 0, false);
+                }
                 ioChecked = false;
                 for (int32_t i = 0; i < instrumentCount; ++i) {
                     setInstrumentSetting(i, SynGloIns_c::kRowNotesOn, 0);

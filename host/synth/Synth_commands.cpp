@@ -94,6 +94,9 @@ void Synth::executeAudioCommand(CmdRecord_c& record) {
             releaseInstrumentVoices(record.a);
         }
         return;
+    case kCmdDispatchRoutes:
+        dispatchRoutes(record.a);
+        return;
     case kCmdSendCC:
         if (record.b == -1) {
             sendAllParamsAsCC();

@@ -19,6 +19,7 @@
 #include "foundation/runtime/MemC.h"
 #include "host/instrument/Instrument.h"
 #include "host/programs/ChunkBlocks.h"
+#include "host/synth/Commands.h"
 #include "host/synth/Synth.h"
 
 namespace {
@@ -357,8 +358,15 @@ void Synth::refreshInstrument(int32_t index) {
     if (instruments && instruments[index]) {
         instruments[index]->refreshSet(index);
         onInstrumentRefreshed(index, nullptr, -1);
-        // Notes already sounding take the conditional routes of the loaded settings.
-        dispatchRoutes(index);
+        // Notes already sounding take the conditional routes of the loaded settings. The
+        // routes rewire buses that the voices render into, so off the audio thread they
+        // are handed to the next block.
+        if (isOnAudioThread()) {
+            dispatchRoutes(index);
+        } else {
+            postAudioCommand(kCmdDispatchRoutes, static_cast<int16_t>(index), 0, nullptr, nullptr,
+                             kPushUnique);
+        }
         requestEditorRefresh();
     }
 }

@@ -69,9 +69,11 @@ void Synth::onSettingChanged(int32_t set, Part_c* part, int32_t param) {
     if (gloRow(SynGlo_c::kRowGloTune) || (all && gloSet)) {
         const int32_t t = gloValue(SynGlo_c::kRowGloTune);
         if (t > 0) {
-            tuningOctaves4 = static_cast<float>(std::log(static_cast<double>(t) / kTuningReference) *
-                                                0.36067376022224085);
-            tuningFactor = static_cast<float>(std::pow(2.0, 4.0 * static_cast<double>(tuningOctaves4)));
+            const float octaves4 = static_cast<float>(
+                std::log(static_cast<double>(t) / kTuningReference) * 0.36067376022224085);
+            tuningOctaves4.store(octaves4, std::memory_order_relaxed);
+            tuningFactor.store(static_cast<float>(std::pow(2.0, 4.0 * static_cast<double>(octaves4))),
+                               std::memory_order_relaxed);
         }
     }
     if (gloRow(SynGlo_c::kRowMidiCcMode) || (all && gloSet)) {

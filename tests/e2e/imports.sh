@@ -3,19 +3,19 @@
 #   Windows: the plug-in and the host import nothing but Windows system DLLs (no
 #   libstdc++, libgcc or winpthread DLL that a user's machine would lack), and the plug-in
 #   exports its entry point as VSTPluginMain and as main.
-#   Linux: the plug-in needs only the C and C++ runtimes, libpng and zlib, and exports only
-#   the entry points.
+#   Linux: the plug-in needs only the C and C++ runtimes, libpng, zlib and libX11 (the
+#   editor's window), and exports only the entry points.
 source "$(dirname "$0")/lib.sh"
 use_build "$1"
 case "$build" in
   windows-x64) objdump=x86_64-w64-mingw32-objdump ;;
   windows-x86) objdump=i686-w64-mingw32-objdump ;;
   linux-x64)
-    # Linux: the C and C++ runtimes, libpng and zlib only, and exactly the two entry
-    # points exported.
+    # Linux: the C and C++ runtimes, libpng, zlib and libX11 only, and exactly the two
+    # entry points exported.
     needed=$(objdump -p "$plugin" | sed -n 's/^ *NEEDED *//p')
     while read -r lib; do
-      [[ $lib =~ ^(libc|libm|libstdc\+\+|libgcc_s|libpthread|libdl|ld-linux-x86-64|libpng16|libz)\.so ]] ||
+      [[ $lib =~ ^(libc|libm|libstdc\+\+|libgcc_s|libpthread|libdl|ld-linux-x86-64|libpng16|libz|libX11)\.so ]] ||
         fail "$plugin needs $lib"
     done <<<"$needed"
     defined=$(nm -D --defined-only "$plugin" | awk '{print $3}' | sort | tr '\n' ' ')

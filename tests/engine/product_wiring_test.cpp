@@ -430,7 +430,9 @@ TEST(ProductRoutes, AProgramLoadReroutesTheSoundingNote)
 
         rig.call(effSetChunk, 1, size, program.data());
         ASSERT_EQ(rig.plugin->getGlobalPart().getValue(0, TarvoGlo_c::kRingModOn), c.ringAfter);
-        // No new note: the load itself hands out the routes of the loaded settings.
+        // No new note: the load hands the routes of the loaded settings to the next block
+        // (the voices render into the buses they rewire).
+        rig.render(64);
         EXPECT_EQ(v.oscillator(0).getOutputBy(true), &rig.plugin->getBus(c.osc1Bus)) << c.ringAfter;
         EXPECT_EQ(v.noiseModule().getOutputBy(true), &rig.plugin->getBus(c.noiseBus)) << c.fmAfter;
         EXPECT_EQ(v.ringModulator().getOutputBy(true), &rig.plugin->getBus(Tarvo_c::kFilterBus0));

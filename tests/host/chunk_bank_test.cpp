@@ -396,32 +396,17 @@ TEST_F(BankChunk, HostPointerLivesUntilTheNextGetChunk)
     }
 }
 
-TEST_F(BankChunk, ResetHoldsEveryRenderLock)
+// The bank replaces the whole state: no block runs while the parts are reset and read,
+// and blocks run again afterwards.
+TEST_F(BankChunk, ResetAndReadRunWithTheProcessingHeldOff)
 {
     auto s = make();
     const std::vector<uint8_t> saved = s->chunk(false);
-    int held = 0;
-    s->onReset = [&] {
-        for (int i = 0; i < 2; ++i) {
-            bool free = true;
-            std::thread probe([&] {
-                free = s->instrument(i).renderLock.tryLock();
-                if (free) {
-                    s->instrument(i).renderLock.unlock();
-                }
-            });
-            probe.join();
-            held += free ? 0 : 1;
-        }
-    };
+    bool heldOff = false;
+    s->onReset = [&] { heldOff = s->processingHeldOff(); };
     EXPECT_GT(s->load(saved, false), 0);
-    EXPECT_EQ(held, 2);
-    // And released again afterwards.
-    std::thread probe([&] {
-        EXPECT_TRUE(s->instrument(0).renderLock.tryLock());
-        s->instrument(0).renderLock.unlock();
-    });
-    probe.join();
+    EXPECT_TRUE(heldOff);
+    EXPECT_FALSE(s->processingHeldOff());
 }
 
 TEST_F(BankChunk, PresetLoadChangesOnlyTheEditedInstrument)

@@ -161,6 +161,7 @@ public:
     int32_t toneRow = -1, toneRow2 = -1, voiceRow = -1, globalRow = -1;
     int opens = 0;
     std::function<void()> onReset;
+    bool processingHeldOff() const { return processGate.isRebuilding(); }
 
 private:
     Config cfg_;
