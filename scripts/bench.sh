@@ -126,7 +126,7 @@ python3 "$root/scripts/bench_program.py" "$work/default.chunk" "$work/all.chunk"
   VD01.2=50 VCH0.7=1 'MRG0.1=:On  ' \
   'ML01@0.2=:Sine  ' 'ML01@1.2=:Sam&Ho' 'ML01@2.2=:Noise ' ML01@0.3=2000 ML01@1.3=1300 ML01@2.3=1700 \
   'ML01@0.5=: Off ' 'ML01@1.5=: Off '
-all_args=(--chunk "$work/all.chunk" --program --param 11=0.6 --param 12=0.5 --param 13=0.8)
+all_args=(--chunk "$work/all.chunk" --program --param "11=0.6" --param "12=0.5" --param "13=0.8")
 # The read-only settings must have arrived.
 shown=$("$host" chunk load "$tarvo" "$work/all.chunk" --program)
 for expect in 'Filter Type +Fil Type +LP2\+' 'Filter FM-Depth .* 50 ' 'Filter FM Source .* Noise ' \

@@ -19,12 +19,18 @@ packages=(
   xvfb xauth
   python3 dpkg-dev libpng-dev zlib1g-dev
 )
+# Ardour 7 as a real host in the end-to-end tests (about 80 packages, 55 MB to fetch,
+# 215 MB installed). Optional: when it cannot be installed that test is skipped.
+optional=(ardour)
 
+installed() { dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed'; }
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
+done
+missing_optional=()
+for p in "${optional[@]}"; do
+  installed "$p" || missing_optional+=("$p")
 done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The libpng source for the Windows builds (kept outside the repository; nothing to do when
@@ -34,17 +40,21 @@ fetch_libpng() {
     "$root/scripts/build-libpng.sh" fetch
   fi
 }
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ]; then
   fetch_libpng
   echo "setup: all build and test packages are installed"
   exit 0
 fi
-echo "setup: installing ${missing[*]}"
+echo "setup: installing ${missing[*]} ${missing_optional[*]}"
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then
     sudo=(sudo)
+  elif [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: ${missing_optional[*]} not installed and not root; the tests that need it will be skipped" >&2
+    fetch_libpng
+    exit 0
   else
     echo "setup: missing packages (${missing[*]}) and not root; run this script as root" >&2
     exit 1
@@ -58,6 +68,12 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo[@]}" dpkg --add-architecture i386
 fi
 "${apt[@]}" update
-"${apt[@]}" install --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  "${apt[@]}" install --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_optional[@]} -gt 0 ]; then
+  "${apt[@]}" install --no-install-recommends "${missing_optional[@]}" ||
+    echo "setup: could not install ${missing_optional[*]}; the tests that need it will be skipped" >&2
+fi
 fetch_libpng
 echo "setup: done"

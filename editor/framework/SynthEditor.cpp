@@ -76,6 +76,10 @@ void SynthEditor_c::resetControlTables() {
     idlePassRunning = false;
     changedParams.clear();
     pendingNotes.clear();
+    // Requests for a panel that is gone do not reach the next one.
+    colourPending.store(false);
+    backFrameTogglePending.store(false);
+    trackingCancelPending.store(false);
     for (int32_t i = 0; i < kMaxTags; ++i) {
         controlTable[i] = ControlSlot_c();
         tagToParam[i] = i;

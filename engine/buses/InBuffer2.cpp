@@ -154,6 +154,8 @@ void InBuffer2_c::beginBlock(int32_t n)
     blockFrames = n;
     if (viewFlag)
         clearSideBuffers();
+    else if (fillsAhead)
+        clearSideBuffers(); // continueAhead fills the channels, carry first
     else if (writeState != kNothingWritten)
         clearUsed();
     clearFrames = n;
@@ -162,6 +164,36 @@ void InBuffer2_c::beginBlock(int32_t n)
     openThroughSide = 0;
     writeState = kNothingWritten;
     blockOffset = 0;
+}
+
+void InBuffer2_c::continueAhead(int32_t n, int32_t ahead, int32_t previous, int32_t carry, int32_t lead,
+                                uint32_t parity)
+{
+    if (!valid || viewFlag || n < 0 || ahead < 0 || n > frameCapacity - ahead || silenceBlock == nullptr)
+        return;
+    const int32_t total = n + ahead;
+    lead = std::clamp(lead, 0, total);
+    previous = std::clamp(previous, 0, frameCapacity);
+    carry = std::clamp(carry, 0, std::min(lead, frameCapacity - previous));
+    for (int c = 0; c < channelCount; ++c) {
+        float* b = chan(c);
+        if (b == nullptr)
+            continue;
+        if (carry > 0 && previous > 0)
+            std::memmove(b, b + previous, static_cast<size_t>(carry) * sizeof(float));
+        // The pattern alternates, so frame i takes element (i + parity) & 1 onwards; pieces
+        // of at most kSilenceFrames - 1 stay within the silence block.
+        for (int32_t done = carry; done < total;) {
+            const int32_t n = std::min<int32_t>(kSilenceFrames - 1, total - done);
+            const float* from = silenceBlock + ((static_cast<uint32_t>(done) + parity) & 1u);
+            float* to = b + done;
+            for (int32_t i = 0; i < n; ++i)
+                to[i] = from[i];
+            done += n;
+        }
+    }
+    blockOffset = lead;
+    fillsAhead = 1;
 }
 
 bool InBuffer2_c::anyAbove(const float* x, int32_t n)

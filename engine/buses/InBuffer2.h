@@ -76,6 +76,15 @@ public:
     virtual void duplicateLeft(int32_t n);
     // 7: starts a block of n frames (ignored when n > capacity).
     virtual void beginBlock(int32_t n);
+    // An owned bus that writers fill ahead of the block (the voices' sum, whose control steps
+    // run past a piece's end): continues the block just begun (beginBlock(n)), which follows
+    // a block of `previous` frames. The `carry` frames written past that block's end move to
+    // the front; frames carry .. n + ahead hold the silence pattern, the element of frame 0
+    // being that of parity `parity` (so that the pattern follows a sample clock); writers
+    // start at frame `lead` (the block offset; rewind before reading). Ignored when
+    // n + ahead exceeds the capacity. Once called, beginBlock leaves the channels to it: call
+    // it after every beginBlock. Audio thread.
+    void continueAhead(int32_t n, int32_t ahead, int32_t previous, int32_t carry, int32_t lead, uint32_t parity);
     // 8, 9: copy a block in (replace content of the same kind); dropped when silent.
     virtual void writeMono(const float* samples, int32_t n);
     virtual void writeStereo(const float* left, const float* right, int32_t n);
@@ -185,6 +194,7 @@ private:
     uint8_t sideOneUsed = 0;
     uint8_t sidePairUsed = 0;
     uint8_t openThroughSide = 0;       // the open write went into the side buffers
+    uint8_t fillsAhead = 0;            // continueAhead follows every beginBlock (it clears)
     int32_t blockFrames = 0;
     int32_t clearFrames = 0;           // frames the next beginBlock clears
     int32_t blockOffset = 0;           // frames

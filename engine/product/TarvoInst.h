@@ -19,8 +19,12 @@ public:
     ~TarvoInst_c() override = default;
 
     // Audio thread, after the voices of a piece have rendered: the chorus processes the sum
-    // (and runs on for its tail after the last voice); its result is the sounding flag.
+    // up to the end of the voices' output and for its tail after the last voice, to the
+    // frame of the sample clock; the instrument sounds while voices play or tail is left.
     bool isSounding(int32_t frames) override;
+    // Audio thread: the sum bus of a piece holds at its front what the voices rendered past
+    // the previous piece's end, and the silence pattern in the clock's parity behind it.
+    void beginPieceBuses(int32_t frames) override;
     // Flag 0: the output bus; else null.
     InBuffer2_c* getProductData(int32_t flag) override;
     // The output bus spans the host's block, moves on with every piece and back to the
@@ -47,5 +51,16 @@ private:
     Chorus1_c chorus;
     Chorus1_c* chorusPart = nullptr;
     InBuffer2_c* outBus = nullptr;
-    bool hadVoices = false;  // the previous piece had voices
+    // The last piece the sum bus was begun for: its end on the sample clock, its frames and
+    // the frames the voices rendered past its end.
+    uint32_t lastPieceEnd = 0;
+    int32_t lastPieceFrames = 0;
+    int32_t lastAhead = 0;
+    bool haveLastPiece = false;
+    // The voices' output reaches frame outputEnd of the clock (valid while haveOutput); the
+    // chorus rendered up to chorusUntil (valid while chorusRunning).
+    uint32_t outputEnd = 0;
+    bool haveOutput = false;
+    uint32_t chorusUntil = 0;
+    bool chorusRunning = false;
 };

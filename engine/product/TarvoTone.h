@@ -120,10 +120,13 @@ private:
     // The router works on this voice's own control blocks (bound at the open), of their
     // full sizes.
     bool ownControlBlocks() const;
-    void runSteps(int32_t stepCount);
-    void runPlainSteps(int32_t stepCount, float bendPitch);
+    // Both return the steps run: all of them, or up to the one in which the amplitude
+    // envelope came to rest.
+    int32_t runSteps(int32_t stepCount);
+    int32_t stretchLength(int32_t stepsLeft) const;
+    int32_t runPlainSteps(int32_t stepCount, float bendPitch);
     void writeStep(int32_t k, float bendPitch);
-    void advanceModulators(int32_t used);
+    void advanceModulators(int32_t used, bool followSpeeds);
     void renderModules(int32_t frames);
     float globalFloat(int32_t row) const;
     int32_t globalValue(int32_t row) const;
@@ -145,6 +148,8 @@ private:
     Controls saved;                          // the router's control blocks
     Controls live;
     float envRange = 0.0f;                   // filter envelope reach in the current step
+    float blockBendPitch = 0.0f;             // the bend's pitch, taken with the block's values
+    uint32_t setupMessages = 0;              // the instrument's message count at that time
     Tarvo_c* plugin = nullptr;
     TarvoGlo_c* glo = nullptr;
     // Per-voice constants, set at every note start.

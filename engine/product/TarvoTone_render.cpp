@@ -1,8 +1,13 @@
 // TarvoTone_c: one block of a voice.
 //
-// Per block the voice sets up its fifteen control values from the global sound part and
-// the instrument, lets the router apply the per-block modulation, and then runs whole
-// control steps of 8 samples. Each step advances the six modulator segments, restores the
+// The instrument calls the voice for whole control steps on its sample clock's grid (see
+// Instrument.h), so a step never starts anywhere else, however the host cuts its blocks.
+// The voice sets up its fifteen control values from the global sound part and the
+// instrument and lets the router apply the per-block modulation at the grid points that do
+// not depend on the cuts either: at note start, at every multiple of 256 of the clock, and
+// at the first step after the instrument interpreted a message (an event may have changed
+// what they read). In between the calls carry on with the values taken there. Then it runs
+// whole control steps of 8 samples. Each step advances the six modulator segments, restores the
 // block's control values and applies the per-step modulation, and writes one entry of every
 // per-step array the modules read. Steps run in stretches that end where the first
 // modulator segment ends, so a modulator gets its next segment exactly at its step. Then
@@ -23,6 +28,7 @@ constexpr float kDetuneUnit = 0.00083333335f;  // pitch units per cent of "Detun
 constexpr float kCutoffSmoothing = 0.002f;     // per control step
 constexpr float kMaxLfoSpeed = 2.0f;           // clamp of the LFO rate modulation
 constexpr float kFmThreshold = 0.001f;         // filter FM depth below this is off
+constexpr uint32_t kSmoothCounterMask = (1u << 30) - 1;  // keeps the counter's 64-frame phase
 
 float clampSpeed(float x)
 {
@@ -134,7 +140,9 @@ void TarvoTone_c::writeStep(int32_t k, float bendPitch)
     steps[kFilterFmDepthSteps][k] = live.filterFmDepth;
 }
 
-void TarvoTone_c::advanceModulators(int32_t used)
+// followSpeeds: the LFO speeds are followed here (the stretch ended on a multiple of 64 of
+// the clock); an LFO whose segment ends takes its speed in any case.
+void TarvoTone_c::advanceModulators(int32_t used, bool followSpeeds)
 {
     for (ModSegment_c& s : segments)
         if (s.steps != ModSegment_c::kForever)
@@ -148,7 +156,7 @@ void TarvoTone_c::advanceModulators(int32_t used)
             if (ended) {
                 l.setRateModulation(speed);
             } else {
-                if (speed != l.getRateModulation())
+                if (followSpeeds && speed != l.getRateModulation())
                     l.modulateRate(speed);
                 continue;
             }
@@ -158,23 +166,28 @@ void TarvoTone_c::advanceModulators(int32_t used)
     }
 }
 
-void TarvoTone_c::runSteps(int32_t stepCount)
+// A stretch of steps ends where the first modulator segment ends, and at every multiple of
+// 64 frames of the clock (the smoothing counter's phase), where the LFO speeds are
+// followed: at the same steps however the calls fall.
+int32_t TarvoTone_c::stretchLength(int32_t stepsLeft) const
 {
-    float bendPitch = 0.0f;
-    if (instrument != nullptr) {
-        const float bend = instrument->getSmoothed(Instrument_c::kBend);
-        bendPitch = bend * (bend >= 0.0f ? getBendUp() : getBendDown());
-    }
-    if (!hasStepModulation() && ownControlBlocks()) {
-        runPlainSteps(stepCount, bendPitch);
-        return;
-    }
+    const int32_t u = stepsUntilSegmentEnd(stepsLeft, segments, kSegments);
+    const int32_t phase = static_cast<int32_t>(static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1));
+    const int32_t toFollow = (kSmoothingFrames - phase + kStepFrames - 1) / kStepFrames;
+    return u < toFollow ? u : toFollow;
+}
+
+int32_t TarvoTone_c::runSteps(int32_t stepCount)
+{
+    const float bendPitch = blockBendPitch;
+    if (!hasStepModulation() && ownControlBlocks())
+        return runPlainSteps(stepCount, bendPitch);
     // With the voice's own control blocks the snapshot is restored by fixed-size copies,
     // otherwise through the router's byte counts.
     const bool ownBlocks = ownControlBlocks();
     int32_t k = 0;
     while (k < stepCount) {
-        const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
+        const int32_t u = stretchLength(stepCount - k);
         for (int32_t s = 0; s < u; ++s, ++k) {
             for (ModSegment_c& seg : segments)
                 seg.value += seg.increment;
@@ -188,8 +201,11 @@ void TarvoTone_c::runSteps(int32_t stepCount)
             }
             writeStep(k, bendPitch);
         }
-        advanceModulators(u);
+        advanceModulators(u, (static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1)) == 0);
+        if (ampEnv.isFinished())
+            break; // the voice ends with this step
     }
+    return k;
 }
 
 // Without per-step modulation every step starts from the block snapshot, and only the
@@ -197,10 +213,10 @@ void TarvoTone_c::runSteps(int32_t stepCount)
 // same values as writeStep gives, with the block's values read once and the steps' state
 // kept in locals. The smoothing steps of a stretch run after its steps, as nothing in
 // them reads the smoothed values.
-void TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
+int32_t TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
 {
     if (stepCount <= 0)
-        return;
+        return 0;
     const float filterCutoff = filter.getOutputValue(0);
     live = saved;
     const Controls c = saved;
@@ -216,7 +232,7 @@ void TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
     float range = envRange;
     int32_t k = 0;
     while (k < stepCount) {
-        const int32_t u = stepsUntilSegmentEnd(stepCount - k, segments, kSegments);
+        const int32_t u = stretchLength(stepCount - k);
         float value[kSegments];
         float increment[kSegments];
         for (int32_t i = 0; i < kSegments; ++i) {
@@ -242,8 +258,11 @@ void TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
         live.cutoff = cutoff;
         envRange = range;
         smoothControllersFor(u);
-        advanceModulators(u);
+        advanceModulators(u, (static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1)) == 0);
+        if (ampEnv.isFinished())
+            break; // the voice ends with this step
     }
+    const int32_t ran = k;
     // The values that stay for the whole block.
     const int32_t constant[] = {kOsc1AmpSteps,   kOsc1SymmetrySteps, kOsc2AmpSteps,    kOsc2SymmetrySteps,
                                 kResonanceSteps, kNoiseLevelSteps,   kRingGainSteps,   kRingDepthSteps,
@@ -267,6 +286,7 @@ void TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
                 out[j] = v;
         }
     }
+    return ran;
 }
 
 void TarvoTone_c::renderModules(int32_t frames)
@@ -319,11 +339,31 @@ bool TarvoTone_c::render(int frames)
         frames = kMaxBlockFrames;
     if (frames <= 0 || plugin == nullptr || steps[kStepArrays - 1] == nullptr)
         return ampEnv.isFinished();
-    if (instrument != nullptr && globalRow != nullptr)
-        setupBlock();
+    bool due = freshNote;
+    if (instrument != nullptr) {
+        const uint32_t from = instrument->getVoiceFrom();
+        smoothCounter = static_cast<int32_t>(from & kSmoothCounterMask);  // the clock's 64-frame phase
+        due = due || (from & 255u) == 0 || instrument->getMessageCount() != setupMessages;
+    } else {
+        due = true;
+    }
+    if (due) {
+        freshNote = false;
+        blockBendPitch = 0.0f;
+        if (instrument != nullptr) {
+            setupMessages = instrument->getMessageCount();
+            const float bend = instrument->getSmoothed(Instrument_c::kBend);
+            blockBendPitch = bend * (bend >= 0.0f ? getBendUp() : getBendDown());
+            if (globalRow != nullptr)
+                setupBlock();
+        }
+    }
     const int32_t stepCount = beginBlockSteps(frames, segments, kSegments);
-    runSteps(stepCount);
+    const int32_t ran = runSteps(stepCount);
+    const int32_t rendered = ran * kStepFrames < frames ? ran * kStepFrames : frames;
     if (globalRow != nullptr)
-        renderModules(frames);
+        renderModules(rendered);
+    if (instrument != nullptr)
+        instrument->voiceRendered(rendered);
     return ampEnv.isFinished();
 }

@@ -83,6 +83,7 @@ void Tone_c::startVoice(int set, const NoteC_c& newNote, bool keepLevel, bool le
     }
     smoothCounter = 0;
     frameSurplus = 0;
+    freshNote = true;
 
     // Key factors.
     const double k = static_cast<double>(note.key) * (1.0 / 127.0) * 2.0 - 1.0;

@@ -245,4 +245,5 @@ protected:
     int32_t amountBytes = 0;        // bytes of slotAmounts snapshotted (0..96)
     float zoneWeight = 1.0f;        // 0..1
     int32_t frameSurplus = 0;       // frames rendered ahead of the host, reset at note start
+    bool freshNote = false;         // set at note start: the next render takes the block's values
 };

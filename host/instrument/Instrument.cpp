@@ -65,8 +65,8 @@ void Instrument_c::setSampleRate(float rate) {
 }
 
 void Instrument_c::reset() {
-    for (double& p : syncPhases) {
-        p = 0.0;
+    for (int32_t i = 0; i < kSyncPhases; ++i) {
+        setSyncPhase(i, 0.0);
     }
     PartGroup_c::reset();
 }
@@ -91,11 +91,13 @@ void Instrument_c::processBlock(int32_t frames) {
     serveSideRequests();
     blockStart = nextBlockStart;
     nextBlockStart = blockStart + static_cast<uint32_t>(frames);
+    frameCursor = 0;
     if (!sounding && queuedEvents == 0 && !runAlways) {
+        advanceSyncPhases(frames);
         return;
     }
-    frameCursor = 0;
     if (!eventLock.tryLock()) {
+        advanceSyncPhases(frames);
         return;  // the events stay for the next block
     }
     beginBlockBuses(frames);
@@ -157,31 +159,39 @@ void Instrument_c::advanceInputs(int32_t frames) {
     }
 }
 
-// Audio thread.
+void Instrument_c::beginPieceBuses(int32_t frames) { synth->beginSubBlockBuses(frames); }
+
+// Audio thread. The voices render whole control steps on the clock's grid: from the grid
+// point at or after the piece's start to the one at or after its end.
 void Instrument_c::renderVoices(int32_t frames) {
     if (!synth) {
         return;
     }
     if (sounding) {
-        smoothControllers(frames);
-        synth->beginSubBlockBuses(frames);
-        PolyNoteTable_c* table = synth->getVoiceTable();
+        const uint32_t start = pieceStart();
+        voiceFrom = gridAfter(start);
+        voiceLead = static_cast<int32_t>(voiceFrom - start);
+        voiceSpan = static_cast<int32_t>(gridAfter(start + static_cast<uint32_t>(frames)) - voiceFrom);
+        pieceOutputEnd = 0;
+        smoothControllers(voiceSpan);
+        beginPieceBuses(frames);
+        PolyNoteTable_c* table = voiceSpan > 0 ? synth->getVoiceTable() : nullptr;
         if (table) {
             int32_t note = -1;
             for (int32_t v = table->firstVoiceOf(instrumentIndex, &note); v >= 0;
                  v = table->nextVoiceOf(instrumentIndex, &note)) {
                 currentVoice = v;
-                synth->beginVoiceBuses(frames);
+                synth->beginVoiceBuses(voiceSpan);
                 resetSmoothingCursor();
                 Voice_i* voice = synth->getVoice(v);
-                if (!voice || voice->render(frames)) {
+                if (!voice || voice->render(voiceSpan)) {
                     synth->freeVoice(v);
                 }
             }
         }
         synth->endVoiceBuses(frames);
         if (historyLength > 0) {
-            recordHistory(frames);
+            recordHistory(voiceSpan);
         }
         isSounding(frames);
         lastSmoothingStep();

@@ -6,8 +6,17 @@
 // expression, pressure, sustain), mono bookkeeping, the tempo-synced phases and the step
 // clock.
 //
-// Rendering is cut into pieces of at most 256 frames, split at the events' frames and at
-// the step clock's steps: Instrument.cpp. The MIDI interpreter and the controllers:
+// Rendering is cut into pieces of at most 256 frames, split at the events' frames, at the
+// step clock's steps and at every multiple of 256 of the sample clock: Instrument.cpp.
+//
+// Cut-independence. The host may cut the same events into blocks of any lengths; the sound
+// must not depend on it. So every phase is kept on the instrument's sample clock (frames of
+// all host blocks), never on the start of a call: the voices run whole control steps of 8
+// frames on the clock's grid (a piece that ends inside a step has its voices render the
+// whole step, and the frames rendered ahead reach the next piece through the product's
+// voice sum bus), controller smoothing moves at every multiple of 64 of the clock, and the
+// tempo-synced phases count every frame of every block. What an event changes reaches the
+// voices at the first control step at or after its frame. The MIDI interpreter and the controllers:
 // Instrument_midi.cpp. Smoothing, phases, step clock, history: Instrument_timing.cpp.
 //
 // Locks (all Lock_c, re-entrant for their holder). Audio-side order: event, render,
@@ -89,6 +98,9 @@ public:
     virtual void controlChange(int32_t channel, int32_t controller, int32_t value);
     virtual void onNoteEnded(NoteC_c note);
     virtual void channelPressure(float value);  // 0..1
+    // The smoothing of a piece whose voices render `frames` frames from the voice grid point
+    // of the piece (getVoiceFrom): one step for each multiple of 64 of the clock that their
+    // control steps reach.
     virtual void smoothControllers(int32_t frames);
     virtual void resetSmoothingCursor();
     virtual void nextSmoothingStep();
@@ -129,6 +141,9 @@ public:
     virtual InBuffer2_c* getExtraData(int32_t /*index*/) { return nullptr; }
     virtual InBuffer2_c* getProductData(int32_t /*index*/) { return nullptr; }
     virtual void renderSubBlock(int32_t frames) { renderSplit(frames); }
+    // Audio thread: the buses of a piece of `frames` frames begin (before its voices render;
+    // see getVoiceLead and getVoiceSpan). The framework begins the plug-in's sub-block buses.
+    virtual void beginPieceBuses(int32_t frames);
     virtual void renderVoices(int32_t frames);
     virtual void resetControllers();
     virtual void resetState();
@@ -201,6 +216,30 @@ public:
     // at the start of the current block, and at the frame cursor.
     uint32_t getBlockStart() const { return blockStart; }
     uint32_t pieceStart() const { return blockStart + static_cast<uint32_t>(frameCursor); }
+    // The first multiple of 8 of the clock at or after t.
+    static uint32_t gridAfter(uint32_t t) { return (t + 7u) & ~7u; }
+    // Of the piece being rendered: where its voices' control steps start (the grid point at
+    // or after the piece's start, on the clock), how many frames that lies behind the
+    // piece's start (0..7; the voices' output of those frames came with the previous
+    // piece), and how many frames the voices render (whole steps up to the grid point at or
+    // after the piece's end; 0 when the piece lies inside a step already rendered).
+    uint32_t getVoiceFrom() const { return voiceFrom; }
+    int32_t getVoiceLead() const { return voiceLead; }
+    int32_t getVoiceSpan() const { return voiceSpan; }
+    // Audio thread: a voice rendered `frames` frames from getVoiceFrom (fewer than the span
+    // when it ended on the way); the furthest of a piece is getPieceOutputEnd, in frames
+    // from the piece's start.
+    void voiceRendered(int32_t frames)
+    {
+        if (voiceLead + frames > pieceOutputEnd)
+            pieceOutputEnd = voiceLead + frames;
+    }
+    int32_t getPieceOutputEnd() const { return pieceOutputEnd; }
+    // Counts the messages interpreted (handleMidiMessage), so that a voice knows at its next
+    // control step that something it reads may have changed. Audio thread.
+    uint32_t getMessageCount() const { return messageCount; }
+    // Sets tempo-synced phase i (0..3) to p (0..1) from now on.
+    void setSyncPhase(int32_t i, double p);
     double getStepSamples() const { return stepSamples; }
 
     Lock_c renderLock;
@@ -222,6 +261,12 @@ protected:
     std::atomic<int32_t> queuedEvents{0};  // changed under the event lock
     float alternatingSign = -1.0f;
     double syncPhases[kSyncPhases] = {};  // 0..1 (audio side)
+    // Audio side: each phase is syncBase + syncFrames x rate (wrapped), syncFrames counting
+    // the frames since the phase was last set or its rate changed (syncRateInUse); summing
+    // whole counts keeps the phase the same however the frames were cut.
+    double syncBase[kSyncPhases] = {};
+    double syncFrames[kSyncPhases] = {};
+    double syncRateInUse[kSyncPhases] = {};
     // Set on the GUI side by the product's reactions, read by the audio side: old or new.
     std::atomic<bool> syncEnabled[kSyncPhases] = {};
     // Phases whose reset the GUI side asked for, one bit each; served by the audio side.
@@ -236,6 +281,12 @@ protected:
     int32_t frameCursor = 0;              // frames of the current block already rendered
     uint32_t blockStart = 0;              // sample clock at the start of the current block
     uint32_t nextBlockStart = 0;          // and of the next one
+    uint32_t voiceFrom = 0;               // of the current piece, see getVoiceFrom
+    int32_t voiceLead = 0;
+    int32_t voiceSpan = 0;
+    int32_t pieceOutputEnd = 0;
+    uint32_t messageCount = 0;
+    float smoothedAtPiece[kSmoothedCount] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     float modulationTarget = 0.0f;
     double stepSamples = 11025.0;         // frames per step of the step clock
     double stepCounter = 2.0;

@@ -48,6 +48,7 @@ void Instrument_c::handleMidiMessage(const uint8_t* bytes, bool zoneTest) {
         return;
     }
     serveSideRequests();
+    ++messageCount;
     const uint8_t status = bytes[0];
     const int32_t s = status & 0xF0;
     const int32_t ch = status & 0x0F;
@@ -405,7 +406,12 @@ void Instrument_c::resetControllers() {
 
 void Instrument_c::resetState() {
     queuedEvents = 0;
-    clearOverflow();
+    // The releases kept aside belong to the event lock; when another thread holds it (it is
+    // queueing), they stay and are dispatched with the next block: they only release.
+    if (eventLock.tryLock()) {
+        clearOverflow();
+        eventLock.unlock();
+    }
     resetControllers();
     smoothed[kBreath] = 0.0f;
     smoothed[kFoot] = 0.0f;
@@ -453,7 +459,7 @@ void Instrument_c::serveSideRequests() {
         const uint32_t bits = syncResetRequests.exchange(0);
         for (int32_t i = 0; i < kSyncPhases; ++i) {
             if (bits & (1u << i)) {
-                syncPhases[i] = 0.0;
+                setSyncPhase(i, 0.0);
             }
         }
     }

@@ -50,6 +50,9 @@ double stepTowards(double x, double limit, double step, bool up) {
 // --- smoothing -----------------------------------------------------------------------------
 
 void Instrument_c::smoothControllers(int32_t frames) {
+    for (int32_t c = 0; c < kSmoothedCount; ++c) {
+        smoothedAtPiece[c] = smoothed[c];
+    }
     float b = sampleRate > 0.0f ? (1.0f / sampleRate) * 1400.0f : 0.25f;
     if (!(b >= 0.0025f)) {
         b = 0.0025f;
@@ -57,10 +60,10 @@ void Instrument_c::smoothControllers(int32_t frames) {
     if (b > 0.25f) {
         b = 0.25f;
     }
-    int32_t steps = (frames + kSmoothFrames - 1) / kSmoothFrames;
-    if (steps < 1) {
-        steps = 1;
-    }
+    // The multiples of 64 in (from, from + frames]: the voices' steps that end on one move
+    // the controllers on.
+    const int32_t phase = static_cast<int32_t>(voiceFrom & static_cast<uint32_t>(kSmoothFrames - 1));
+    int32_t steps = frames > 0 ? (phase + frames) / kSmoothFrames : 0;
     if (steps > kSmoothSteps) {
         steps = kSmoothSteps;
     }
@@ -77,10 +80,19 @@ void Instrument_c::smoothControllers(int32_t frames) {
     smoothCursor = 0;
 }
 
-void Instrument_c::resetSmoothingCursor() { smoothCursor = 0; }
+// Every voice of a piece starts from the values the piece started with.
+void Instrument_c::resetSmoothingCursor() {
+    smoothCursor = 0;
+    for (int32_t c = 0; c < kSmoothedCount; ++c) {
+        smoothed[c] = smoothedAtPiece[c];
+    }
+}
 
 void Instrument_c::nextSmoothingStep() {
-    const int32_t i = smoothCursor < kSmoothSteps ? smoothCursor : kSmoothSteps - 1;
+    if (smoothSteps <= 0) {
+        return;
+    }
+    const int32_t i = smoothCursor < smoothSteps ? smoothCursor : smoothSteps - 1;
     for (int32_t c = 0; c < kSmoothedCount; ++c) {
         smoothed[c] = smoothValues[c][i];
     }
@@ -105,6 +117,15 @@ void Instrument_c::setSyncRate(int32_t index, double cyclesPerFrame) {
     }
 }
 
+void Instrument_c::setSyncPhase(int32_t index, double p) {
+    if (index >= 0 && index < kSyncPhases) {
+        p = p >= 0.0 && p <= 1.0 ? p : wrap01(p);
+        syncPhases[index] = p;
+        syncBase[index] = p;
+        syncFrames[index] = 0.0;
+    }
+}
+
 void Instrument_c::setSyncEnabled(int32_t index, bool on) {
     if (index >= 0 && index < kSyncPhases) {
         syncEnabled[index].store(on, std::memory_order_relaxed);
@@ -112,9 +133,22 @@ void Instrument_c::setSyncEnabled(int32_t index, bool on) {
 }
 
 void Instrument_c::advanceSyncPhases(int32_t frames) {
+    // The count restarts from a new base every 2^24 frames of it, at the same frame however
+    // the frames came.
+    constexpr double kRebase = 16777216.0;
     for (int32_t i = 0; i < kSyncPhases; ++i) {
-        double p = syncPhases[i] + frames * syncRates[i].load(std::memory_order_relaxed);
-        if (p > 1.0) {
+        const double rate = syncRates[i].load(std::memory_order_relaxed);
+        if (rate != syncRateInUse[i]) {
+            setSyncPhase(i, syncPhases[i]);  // a new rate counts from here
+            syncRateInUse[i] = rate;
+        }
+        syncFrames[i] += frames;
+        while (syncFrames[i] >= kRebase) {
+            syncBase[i] = wrap01(syncBase[i] + kRebase * rate);
+            syncFrames[i] -= kRebase;
+        }
+        double p = syncBase[i] + syncFrames[i] * rate;
+        if (p > 1.0 || p < 0.0) {
             p = wrap01(p);
         }
         syncPhases[i] = p;
@@ -195,7 +229,7 @@ bool Instrument_c::alignSyncPhases() {
         // 4. Into 0..1.
         c = stepTowards(c, 0.0, 1.0, true);
         c = stepTowards(c, 1.0, 1.0, false);
-        syncPhases[i] = c;
+        setSyncPhase(i, c);
     }
     return true;
 }

@@ -21,8 +21,10 @@
 
 namespace {
 // Fills up to count channels (stopping at a null pointer) with frames samples of the
-// silence pattern, in pieces of kSubBlockFrames; the pattern restarts with every piece.
-void fillSilence(float** channels, int32_t count, int32_t frames) {
+// silence pattern. The pattern follows the plug-in's sample clock: the first frame gets the
+// element of the clock's parity (`parity`), so the outputs are the same however the host
+// cuts its blocks.
+void fillSilence(float** channels, int32_t count, int32_t frames, uint32_t parity) {
     if (!channels) {
         return;
     }
@@ -33,11 +35,15 @@ void fillSilence(float** channels, int32_t count, int32_t frames) {
         }
         // Plain loops: they become vector moves, where a copy of unknown length was expanded
         // into a string move that costs more than the copy itself at block lengths.
+        const int32_t first = static_cast<int32_t>(parity & 1u);
         for (int32_t done = 0; done < frames;) {
-            const int32_t n = frames - done < kSubBlockFrames ? frames - done : kSubBlockFrames;
+            // Pieces of 255, read from element 0 or 1: they stay within the block.
+            const int32_t room = kSubBlockFrames - 1;
+            const int32_t n = frames - done < room ? frames - done : room;
             float* const to = out + done;
+            const float* const from = gSilenceBlock + ((first + done) & 1);
             for (int32_t i = 0; i < n; ++i)
-                to[i] = gSilenceBlock[i];
+                to[i] = from[i];
             done += n;
         }
     }
@@ -84,7 +90,7 @@ void Synth::clearOutputs(float** channels, int32_t frames) {
         checkIo();
     }
     if (outputCount > 0 && frames > 0) {
-        fillSilence(channels, outputCount, frames);
+        fillSilence(channels, outputCount, frames, samplesProcessed.load(std::memory_order_relaxed));
     }
 }
 
@@ -98,7 +104,7 @@ void Synth::processReplacing(float** inputs_, float** outputs_, int32_t frames) 
     if (!processGate.enterBlock()) {
         // A rebuild is in progress: nothing of the plug-in's state is read, but the host
         // still gets the pattern instead of what its buffers held.
-        fillSilence(outputs_, outputCountShared.load(), frames);
+        fillSilence(outputs_, outputCountShared.load(), frames, samplesProcessed.load(std::memory_order_relaxed));
         return;
     }
     if (inputCount > 0) {

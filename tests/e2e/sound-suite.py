@@ -40,7 +40,7 @@ LAYOUTS = {
 # Rows by name, per block type.
 GLO = {"source": 4, "amount": 28, "dest": 52, "env depth": 81, "detune": 86, "fil type": 89,
        "fil inv": 90, "spread": 91, "lfo 1 mono": 92, "voices": 95, "ringmod mix": 97,
-       "ringmod on": 98, "noise mix": 99, "fm source": 101, "fm depth": 102}
+       "ringmod on": 98, "fm source": 101, "fm depth": 102}
 LFO = {"wave": 2, "hz": 3, "tempo": 5, "delay": 6, "attack": 7, "decay": 8, "symmetry": 10,
        "phase": 11}
 ENV = {"a": 1, "d": 2, "s": 3, "f": 4, "r": 5, "log": 9, "sync": 14, "a_sync": 15, "d_sync": 16,
@@ -102,22 +102,25 @@ PROGRAMS = [
      CHORD, 1.6),
     ("lfo-triang-cutoff", lfo1("triang", hz=600, symmetry=25) + mat(0, "LFO 1", 4000, "Filter Cutoff")
      + glo(fil_type="LP24") + [(("VFS0", 0), 4, 70)], CHORD, 1.6),
-    ("lfo-saw-amp-white", lfo1("saw", hz=900) + mat(0, "LFO 1", 6000, "Main Amplitude")
-     + glo(fil_type="LP2+", noise_mix=40) + [(("GCN1", 1), 2, "White")], CHORD, 1.6),
-    ("lfo-square-symmetry-pink", lfo1("square", hz=300, phase=30, delay=100, attack=200)
-     + mat(0, "LFO 1", 5000, "Osc 1 Symmetry") + glo(fil_type="BP12", noise_mix=50)
-     + [(("GCN1", 1), 2, "Pink ")], CHORD, 1.6),
-    ("lfo-noise-pitch-brown", lfo1("noise", hz=700) + mat(0, "LFO 1", 300, "Osc 2 Pitch")
-     + mat(1, "LFO 1", 2000, "Filter Resonance") + glo(fil_type="HP12", noise_mix=60)
-     + [(("GCN1", 1), 2, "Brown")], CHORD, 1.6),
+    ("lfo-saw-amp", lfo1("saw", hz=900) + mat(0, "LFO 1", 6000, "Main Amplitude") + glo(fil_type="LP2+"),
+     CHORD, 1.6),
+    ("lfo-square-symmetry", lfo1("square", hz=300, phase=30, delay=100, attack=200)
+     + mat(0, "LFO 1", 5000, "Osc 1 Symmetry") + glo(fil_type="BP12"), CHORD, 1.6),
+    ("lfo-noise-pitch", lfo1("noise", hz=700) + mat(0, "LFO 1", 300, "Osc 2 Pitch")
+     + mat(1, "LFO 1", 2000, "Filter Resonance") + glo(fil_type="HP12"), CHORD, 1.6),
     ("lfo-s&h-cutoff-fm-osc2", lfo1("s&h", hz=1100, decay=800) + mat(0, "LFO 1", 5000, "Filter Cutoff")
      + mat(1, "Velocity", 3000, "Matrix Depth 1") + glo(fil_type="LP24", fm_source="Osc 2", fm_depth=60),
      CHORD, 1.6),
     ("lfo-mono-speed-fm-osc1", lfo1("triang", hz=400) + mat(0, "LFO 1", 300, "Main Pitch")
      + mat(1, "Amp Envelope", 5000, "LFO 1 Speed") + glo(lfo_1_mono=1, fil_type="LP12", fm_source="Osc 1",
                                                        fm_depth=80), CHORD, 1.6),
-    ("fm-noise-drive-soft", glo(fil_type="LP2+", fm_source="Noise", fm_depth=90, noise_mix=30)
-     + [(("VD01", 0), 2, 70), (("VD01", 0), 3, "Soft  ")], CHORD, 1.4),
+    # The noise generator is heard only as the filter's FM source: one program per colour.
+    ("fm-noise-white-drive", glo(fil_type="LP2+", fm_source="Noise", fm_depth=90)
+     + [(("GCN1", 1), 2, "White"), (("VD01", 0), 2, 70), (("VD01", 0), 3, "Soft  ")], CHORD, 1.4),
+    ("fm-noise-pink", glo(fil_type="LP24", fm_source="Noise", fm_depth=70)
+     + [(("GCN1", 1), 2, "Pink ")], CHORD, 1.4),
+    ("fm-noise-brown", glo(fil_type="BP12", fm_source="Noise", fm_depth=100)
+     + [(("GCN1", 1), 2, "Brown")], CHORD, 1.4),
     ("ringmod-drive-hard", glo(ringmod_on=1, ringmod_mix=80, fil_type="LP24")
      + [(("VD01", 0), 2, 90), (("VD01", 0), 3, "Hard  ")], CHORD, 1.4),
     ("drive-modula-detune-spread", glo(detune=150, spread=800, fil_type="BP12")

@@ -220,3 +220,29 @@ TEST_F(GesturePanelTest, HostThreadChangesWaitForTheGuiThread) {
     auto* menu = static_cast<CMenuWithSub*>(editor->getSlot(29).secondary);
     EXPECT_EQ(menu->getCurrentItem(), plugin->getHostParamValue(29) - menu->getMinimum());
 }
+
+// Panel requests made on another thread (the idle queue drained inside a host's setChunk,
+// a program change that ends mouse tracking) wait for the GUI thread's idle; a request
+// left when the editor closes does not reach the next panel.
+TEST_F(GesturePanelTest, OtherThreadsPanelRequestsWaitForIdle) {
+    ASSERT_TRUE(openEditor());
+    CPoint p(233, 36);
+    frame()->onMouseDown(p, kLButton);
+    std::thread other([&] {
+        editor->toggleBackFrame();
+        editor->cancelAllMouseTracking();
+    });
+    other.join();
+    EXPECT_FALSE(editor->isBackPanelShown());
+    EXPECT_EQ(PanelHost::ends[11], 0);
+    call(effEditIdle);
+    EXPECT_TRUE(editor->isBackPanelShown());
+    EXPECT_EQ(PanelHost::ends[11], 1);
+
+    std::thread again([&] { editor->toggleBackFrame(); });
+    again.join();
+    call(effEditClose);
+    ASSERT_TRUE(openEditor());
+    call(effEditIdle);
+    EXPECT_FALSE(editor->isBackPanelShown());
+}

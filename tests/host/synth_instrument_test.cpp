@@ -209,7 +209,10 @@ TEST_F(InstrumentBlock, RenderLockIsRetriedUntilReleased) {
     }
     block(300);
     loader.join();
-    EXPECT_EQ(renderedBy(0) - before, 300);
+    // The voice renders whole control steps on the clock's grid.
+    const uint32_t start = synth->instrument().getBlockStart();
+    EXPECT_EQ(renderedBy(0) - before,
+              static_cast<int>(Instrument_c::gridAfter(start + 300) - Instrument_c::gridAfter(start)));
 }
 
 TEST_F(InstrumentBlock, VoiceThatEndsIsFreedAndNotRenderedAgain) {
@@ -220,13 +223,15 @@ TEST_F(InstrumentBlock, VoiceThatEndsIsFreedAndNotRenderedAgain) {
     EXPECT_EQ(synth->instrument().voicesInUse, 0);
 }
 
+// No rendering; the tempo-synced phases still count the block's frames, so that they stand
+// where they would had the instrument rendered.
 TEST_F(InstrumentBlock, SilentInstrumentWithoutEventsDoesNoWork) {
     block(64);
     const double phase = synth->instrument().getSyncPhase(0);
     synth->instrument().setSyncRate(0, 0.001);
     const size_t logged = log.events().size();
     block(64);
-    EXPECT_DOUBLE_EQ(synth->instrument().getSyncPhase(0), phase);
+    EXPECT_DOUBLE_EQ(synth->instrument().getSyncPhase(0), phase + 64 * 0.001);
     // Only the block's own entry: no rendering.
     EXPECT_EQ(log.events().size(), logged + 1);
 }

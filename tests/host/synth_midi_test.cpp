@@ -436,10 +436,11 @@ TEST(InstrumentSmoothing, CoefficientAndSteps) {
         int steps;
     };
     const Case cases[] = {
+        // One step for each multiple of 64 of the clock that the voices' steps reach.
         {44100.0f, 256, 1400.0f / 44100.0f, 4},
-        {44100.0f, 100, 1400.0f / 44100.0f, 2},
+        {44100.0f, 100, 1400.0f / 44100.0f, 1},
         {4000.0f, 64, 0.25f, 1},
-        {1000000.0f, 200, 0.0025f, 4},
+        {1000000.0f, 200, 0.0025f, 3},
     };
     for (const Case& c : cases) {
         Instrument_c ins(2);

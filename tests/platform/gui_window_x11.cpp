@@ -7,6 +7,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -64,7 +68,9 @@ public:
     int32_t chosen = -1;
 };
 
-// The host's side: its own connection and a mapped top-level window.
+// The host's side: its own connection and a mapped top-level window. Tests of several
+// processes (ctest -j) share one display, where their windows would cover each other and
+// the "user" would find another test's popup: each test holds a lock of the display.
 class HostWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,7 +78,16 @@ protected:
         // Xlib then wants its locks (hosts do this before anything else, too).
         static const bool threads = XInitThreads() != 0;
         (void)threads;
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display here";
+        // A window that vanishes under the "user" (another test's) is no reason to stop.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const char* name = std::getenv("DISPLAY");
+        if (!name) GTEST_SKIP() << "no X display here";
+        std::string lockPath = "/tmp/tarvo-x11-test-";
+        for (const char* c = name; *c; ++c) lockPath += (*c == '/' || *c == ':') ? '_' : *c;
+        lockPath += ".lock";
+        lock = open(lockPath.c_str(), O_CREAT | O_RDWR, 0666);
+        ASSERT_GE(lock, 0) << "cannot open " << lockPath;
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
         // Under Xvfb a connection right after others closed is now and then refused (seen
         // here): try again for up to a second.
         for (int i = 0; !display && i < 50; ++i) {
@@ -85,9 +100,11 @@ protected:
         XSync(display, False);
     }
     void TearDown() override {
-        if (!display) return;  // skipped or failed
-        XDestroyWindow(display, parent);
-        XCloseDisplay(display);
+        if (display) {
+            XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+        if (lock >= 0) close(lock);  // and with it the lock
     }
     void* parentHandle() const { return reinterpret_cast<void*>(uintptr_t(parent)); }
     static Window childOf(CFrame* frame) { return Window(reinterpret_cast<uintptr_t>(frame->getBackend()->systemWindow())); }
@@ -154,6 +171,7 @@ protected:
     Display* display = nullptr;
     Window parent = 0;
     Time clock = 1000;
+    int lock = -1;
 };
 
 TEST_F(HostWindow, FrameLivesInAChildWindowAndShowsWhatItDrew) {

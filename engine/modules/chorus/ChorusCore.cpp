@@ -142,7 +142,10 @@ void ChorusCore_c::applyPending()
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     // A flag that is raised again while its values are read leaves them for the next step,
-    // which then reads the newer set.
+    // which then reads the newer set. Plain loads first: most steps find nothing to take.
+    if (!handover.delayPending.load(relaxed) && !handover.mixPending.load(relaxed) &&
+        !handover.alignPending.load(relaxed))
+        return;
     if (handover.delayPending.exchange(false, std::memory_order_acquire)) {
         delaySamples = handover.delaySamples.load(relaxed);
         spreadUp = handover.spreadUp.load(relaxed);

@@ -54,9 +54,17 @@ LfoTiming_c LFOSimp_c::currentTiming() const
         t.frequency = lfoFrequency(param(kFrequency), row[kTempo].getValue(), hostTempoBpm(), true);
         t.symmetry = param(kSymmetry);
     }
-    t.rateFactor = rateModulation == 0.0f
-                       ? 1.0f
-                       : static_cast<float>(exp2Exact(-2.0 * static_cast<double>(rateModulation)));
+    if (rateModulation == 0.0f) {
+        t.rateFactor = 1.0f;
+    } else {
+        // The series of exp2Exact costs a few hundred cycles, and a voice's rate modulation
+        // mostly holds from segment to segment: the factor of the last one is kept.
+        if (!(rateModulation == factorRateModulation)) {
+            factorRateModulation = rateModulation;
+            rateFactor = static_cast<float>(exp2Exact(-2.0 * static_cast<double>(rateModulation)));
+        }
+        t.rateFactor = rateFactor;
+    }
     t.velocityGain = velocityGain;
     t.keyTrackGain = keyTrackGain;
     t.waveform = getWaveform();

@@ -63,4 +63,9 @@ protected:
     float param(int32_t i) const { return row[i].getFloat(); }
 
     LfoWave_c wave;
+
+private:
+    // currentTiming's rate factor for the rate modulation it was computed for (audio thread).
+    mutable float factorRateModulation = 0.0f;
+    mutable float rateFactor = 1.0f;
 };

@@ -27,22 +27,27 @@ inline void nextRingStep(RingState_c& st, float gainTarget, float depthTarget)
 
 } // namespace
 
+// Both kernels run whole control steps: the ramps' targets are taken at each step's first
+// sample, as a per-sample test of (i & 7) would, without the test in the sample loop.
 void ringModMono(const float* in1, const float* in2, float* out, int32_t frames,
                  const float* gains, const float* depths, RingState_c& st)
 {
     float gain = st.gain;
     float depth = st.depth;
-    for (int32_t i = 0; i < frames; ++i) {
-        if ((i & 7) == 0) {
-            st.gain = gain;
-            st.depth = depth;
-            nextRingStep(st, *gains++, *depths++);
-            gain = st.gain;
-            depth = st.depth;
+    for (int32_t i0 = 0; i0 < frames; i0 += 8) {
+        st.gain = gain;
+        st.depth = depth;
+        nextRingStep(st, *gains++, *depths++);
+        gain = st.gain;
+        depth = st.depth;
+        const float gainStep = st.gainStep;
+        const float depthStep = st.depthStep;
+        const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
+        for (int32_t i = i0; i < end; ++i) {
+            depth += depthStep;
+            gain += gainStep;
+            out[i] += ((1.0f - depth) + depth * in1[i]) * in2[i] * gain;
         }
-        depth += st.depthStep;
-        gain += st.gainStep;
-        out[i] += ((1.0f - depth) + depth * in1[i]) * in2[i] * gain;
     }
     st.gain = gain;
     st.depth = depth;
@@ -54,19 +59,22 @@ void ringModStereo(const float* in1L, const float* in1R, const float* in2L, cons
 {
     float gain = st.gain;
     float depth = st.depth;
-    for (int32_t i = 0; i < frames; ++i) {
-        if ((i & 7) == 0) {
-            st.gain = gain;
-            st.depth = depth;
-            nextRingStep(st, *gains++, *depths++);
-            gain = st.gain;
-            depth = st.depth;
+    for (int32_t i0 = 0; i0 < frames; i0 += 8) {
+        st.gain = gain;
+        st.depth = depth;
+        nextRingStep(st, *gains++, *depths++);
+        gain = st.gain;
+        depth = st.depth;
+        const float gainStep = st.gainStep;
+        const float depthStep = st.depthStep;
+        const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
+        for (int32_t i = i0; i < end; ++i) {
+            depth += depthStep;
+            gain += gainStep;
+            float dry = 1.0f - depth;
+            outL[i] += (dry + depth * in1L[i]) * in2L[i] * gain;
+            outR[i] += (dry + depth * in1R[i]) * in2R[i] * gain;
         }
-        depth += st.depthStep;
-        gain += st.gainStep;
-        float dry = 1.0f - depth;
-        outL[i] += (dry + depth * in1L[i]) * in2L[i] * gain;
-        outR[i] += (dry + depth * in1R[i]) * in2R[i] * gain;
     }
     st.gain = gain;
     st.depth = depth;
