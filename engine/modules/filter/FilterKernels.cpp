@@ -537,6 +537,7 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
         ctl.ramp(gains, end - i0);
         for (int32_t i = i0; i < end; ++i) {
             __m128 rs[P];
+            #pragma GCC unroll 4
             for (int p = 0; p < P; ++p) {
                 __m128 xs = inputPair(in, p, i);
                 if (Tr::scaleInput)
@@ -644,6 +645,7 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
         ctl.ramp(gains, end - i0);
         for (int32_t i = i0; i < end; ++i) {
             __m128 rs[P];
+            #pragma GCC unroll 4
             for (int p = 0; p < P; ++p) {
                 const __m128d x = _mm_cvtps_pd(inputPair(in, p, i));
                 const __m128d p0 = lp2PassPair(a[p], b[p], x, f1[p], f2[p], dp[p]);
@@ -715,25 +717,35 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
         __m128 gains[kControlStep][P];
         ctl.ramp(gains, end - i0);
+        // The step's coefficients first, from the FM inputs alone: the sample loop then keeps
+        // the sections in registers.
+        __m128d f1s[kControlStep][P], f2s[kControlStep][P], ks[kControlStep][P];
         for (int32_t i = i0; i < end; ++i) {
             // Both passes' smoothed FM inputs.
             const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.25f), fm.input(i));
             const __m128 s1 = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), fm.smooth));
             const __m128 s2 = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), s1));
             fm.smooth = s2;
+            for (int p = 0; p < P; ++p) {
+                __m128d gg = fmCoefPair(widen(s1, p), gp[p]);
+                const __m128d f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
+                f1s[i - i0][p] = f;
+                ks[i - i0][p] = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(one, _mm_mul_pd(half, f))));
+                gg = fmCoefPair(widen(s2, p), gp[p]);
+                f2s[i - i0][p] = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
+            }
+        }
+        for (int32_t i = i0; i < end; ++i) {
             __m128 rs[P];
+            #pragma GCC unroll 4
             for (int p = 0; p < P; ++p) {
                 __m128 xs = inputPair(in, p, i);
                 if (Tr::scaleInput)
                     xs = _mm_mul_ps(xs, inScale);
                 const __m128d x = _mm_cvtps_pd(xs);
-                __m128d gg = fmCoefPair(widen(s1, p), gp[p]);
-                __m128d f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
-                const __m128d k = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(one, _mm_mul_pd(half, f))));
-                const __m128 r1 = _mm_cvtpd_ps(runTypePair<T>(a[p], b[p], x, f, dp[p], k));
-                gg = fmCoefPair(widen(s2, p), gp[p]);
-                f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
-                const __m128d r2 = runTypePair<T>(a[p], b[p], x, f, dp[p], k);
+                const __m128d k = ks[i - i0][p];
+                const __m128 r1 = _mm_cvtpd_ps(runTypePair<T>(a[p], b[p], x, f1s[i - i0][p], dp[p], k));
+                const __m128d r2 = runTypePair<T>(a[p], b[p], x, f2s[i - i0][p], dp[p], k);
                 const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(r1), r2), scale);
                 rs[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
             }
@@ -773,6 +785,9 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
         const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
         __m128 gains[kControlStep][P];
         ctl.ramp(gains, end - i0);
+        // The step's coefficients first, from the FM inputs alone: the sample loop then keeps
+        // the sections in registers.
+        __m128d f1s[kControlStep][P][3], f2s[kControlStep][P][3];
         for (int32_t i = i0; i < end; ++i) {
             // The three passes' smoothed FM inputs.
             const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
@@ -781,15 +796,19 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
             s[1] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[0]), fmIn);
             s[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[1]), fmIn);
             fm.smooth = s[2];
+            for (int p = 0; p < P; ++p)
+                for (int q = 0; q < 3; ++q)
+                    lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), f1s[i - i0][p][q], f2s[i - i0][p][q]);
+        }
+        for (int32_t i = i0; i < end; ++i) {
             __m128 rs[P];
+            #pragma GCC unroll 4
             for (int p = 0; p < P; ++p) {
                 const __m128d x = _mm_cvtps_pd(inputPair(in, p, i));
                 __m128d pass[3];
-                for (int q = 0; q < 3; ++q) {
-                    __m128d f1, f2;
-                    lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), f1, f2);
-                    pass[q] = lp2PassPair(a[p], b[p], x, f1, f2, dp[p]);
-                }
+                #pragma GCC unroll 4
+                for (int q = 0; q < 3; ++q)
+                    pass[q] = lp2PassPair(a[p], b[p], x, f1s[i - i0][p][q], f2s[i - i0][p][q], dp[p]);
                 rs[p] = _mm_mul_ps(lp2Result(pass[0], pass[1], pass[2], scale), gains[i - i0][p]);
             }
             addInLaneOrder<P>(out, i, rs);
