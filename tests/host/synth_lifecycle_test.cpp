@@ -156,6 +156,16 @@ TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberLeavesThePluginUn
     EXPECT_TRUE(block(s));
 }
 
+// A block matches controllers against the map while it renders: resume rebuilds the map
+// (and the system settings' reactions) with the blocks held off.
+TEST_F(SynthLifecycle, ResumeBuildsTheControllerMapWithTheBlocksHeldOff) {
+    TestSynth& s = make();
+    s.resume();
+    EXPECT_TRUE(s.controllerMapBuiltHeldOff);
+    EXPECT_FALSE(s.rebuilding());
+    EXPECT_TRUE(block(s));
+}
+
 TEST_F(SynthLifecycle, TooManyInstrumentsOrTooFewRecordsNeverOpen) {
     struct BadSynth : Synth {
         BadSynth(int32_t records, int32_t announced, int32_t instruments)
