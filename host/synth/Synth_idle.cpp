@@ -10,7 +10,7 @@
 // host that never sends effIdle and never calls from its GUI would leave the idle queue
 // undrained for good. There open always starts the timer. When the host says it supplies
 // idle calls, the timer stands by: its callback drains nothing while the host's drains keep
-// coming, and takes over once kIdleSilenceMs pass without one. A host may promise idle
+// coming, and takes over once kIdleStandbySilenceMs pass without one. A host may promise idle
 // calls and send none for long stretches (Ardour sends none while it exports), and a
 // program change must still take effect within about 100 ms; a host that does call
 // effIdle does so far more often than that, so the timer stays idle beside it.
@@ -31,9 +31,6 @@ bool isAudioThreadOpcode(int32_t opcode) {
     return opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
 }
 
-// Time without a drain after which a standing-by timer starts draining (ms): with the 25 ms
-// period, a request waits at most about 75 ms.
-constexpr int32_t kIdleSilenceMs = 50;
 }  // namespace
 
 // Any thread.
@@ -117,7 +114,7 @@ void Synth::onStandbyIdleTimer(void* context, uint32_t message, uintptr_t timerI
     }
     Synth* self = static_cast<Synth*>(context);
     if (self->idleTimerStandingBy.load()) {
-        if (clockDiffMs(getTimeMs(), self->lastIdleDrain.load()) <= kIdleSilenceMs) {
+        if (clockDiffMs(getTimeMs(), self->lastIdleDrain.load()) <= kIdleStandbySilenceMs) {
             return;  // the host's idle calls still come
         }
         self->idleTimerStandingBy = false;

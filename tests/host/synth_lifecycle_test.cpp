@@ -220,7 +220,7 @@ TEST_F(SynthLifecycle, OpenStartsTheIdleTimerOnlyWhenTheHostSuppliesNoIdle) {
 
 // A timer standing by drains nothing while the host's idle calls come; a second after the
 // last drain it takes over and then drains at every tick.
-TEST_F(SynthLifecycle, StandingByTimerTakesOverAfterASecondWithoutADrain) {
+TEST_F(SynthLifecycle, StandingByTimerTakesOverAfterASilenceWithoutADrain) {
     if (timersNeedMessageLoop()) {
         GTEST_SKIP() << "the timer is started on request here";
     }
@@ -232,15 +232,15 @@ TEST_F(SynthLifecycle, StandingByTimerTakesOverAfterASecondWithoutADrain) {
     r.code = 'Z';
     s.dispatcher(effIdle, 0, 0, nullptr, 0.0f);
     ASSERT_TRUE(s.getIdleQueue().push(r, kPushAppend));
-    advanceTestClockMs(1000);
+    advanceTestClockMs(Synth::kIdleStandbySilenceMs);
     Synth::onStandbyIdleTimer(&s, 0, 0, 0);
-    EXPECT_EQ(s.getIdleQueue().count(), 1);  // the host idled us a second ago
+    EXPECT_EQ(s.getIdleQueue().count(), 1);  // the host's last drain is still recent
     advanceTestClockMs(1);
     Synth::onStandbyIdleTimer(&s, 0, 0, 0);
     EXPECT_EQ(s.getIdleQueue().count(), 0);
     EXPECT_FALSE(s.idleTimerStandsBy());
     ASSERT_TRUE(s.getIdleQueue().push(r, kPushAppend));
-    Synth::onStandbyIdleTimer(&s, 0, 0, 0);  // no longer waits for a silent second
+    Synth::onStandbyIdleTimer(&s, 0, 0, 0);  // no longer waits for a silence
     EXPECT_EQ(s.getIdleQueue().count(), 0);
 }
 
