@@ -8,9 +8,6 @@
 namespace {
 std::atomic<uint32_t> gRandomState{1};
 
-// Linear congruential step; the value is bits 16..30 of the new state.
-constexpr uint32_t step(uint32_t s) { return s * 1103515245u + 12345u; }
-
 bool parseSeed(const char* text, uint32_t& seed) {
     if (text == nullptr || *text == 0)
         return false;
@@ -39,8 +36,8 @@ void seedRandomFromClock() {
 
 int32_t random15() {
     uint32_t s = gRandomState.load(std::memory_order_relaxed);
-    uint32_t n = step(s);
+    uint32_t n = randomStep(s);
     while (!gRandomState.compare_exchange_weak(s, n, std::memory_order_relaxed))
-        n = step(s);
+        n = randomStep(s);
     return static_cast<int32_t>((n >> 16) & 0x7FFFu);
 }

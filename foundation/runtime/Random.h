@@ -17,3 +17,23 @@ void seedRandom(uint32_t seed);
 void seedRandomFromClock();
 // Next value 0..32767. Any thread, audio thread included (lock-free, no allocation).
 int32_t random15();
+
+// One step of the generator's state; a value is bits 16..30 of the new state.
+constexpr uint32_t randomStep(uint32_t state) { return state * 1103515245u + 12345u; }
+
+// A stream of its own with the same rule, for a consumer that draws so often, and in an
+// order so dependent on how the host cuts its blocks, that sharing the process-wide state
+// would make its output (and everyone else's draws) follow the cuts: each voice's noise
+// draws at every control step. Seed it from random15() at a point that does not depend on
+// the cuts (a note start). One thread at a time.
+class RandomStream15 {
+public:
+    void seed(uint32_t s) { state = s; }
+    int32_t next() {
+        state = randomStep(state);
+        return static_cast<int32_t>((state >> 16) & 0x7FFFu);
+    }
+
+private:
+    uint32_t state = 1;
+};

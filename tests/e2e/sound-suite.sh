@@ -77,13 +77,8 @@ case "$mode" in
     [ -d "$TARVO_E2E_OUT/suite-$build" ] || fail "$build: the suite's programs are missing (render first)"
     wavcmp=$(wavcmp_tool)
     bad=0
-    left_out=()
     for line in "${programs[@]}"; do
       name=${line%%|*}
-      if [[ $name == fm-noise-* ]]; then
-        left_out+=("$name")
-        continue
-      fi
       for block in 64 333 4096; do
         wav=$TARVO_E2E_OUT/suite-$name-$build-b$block.wav
         render_program "$build" "$line" "$block" "$wav"
@@ -94,7 +89,6 @@ case "$mode" in
       done
     done
     [ "$bad" = 0 ] || fail "$build: the sound suite depends on the host's block size"
-    echo "e2e: $build renders the sound suite alike in blocks of 64, 333, 512 and 4096 frames" \
-      "(left out: ${left_out[*]})" ;;
+    echo "e2e: $build renders the sound suite alike in blocks of 64, 333, 512 and 4096 frames" ;;
   *) fail "usage: sound-suite.sh render <build> | same | blocks <build>" ;;
 esac

@@ -53,14 +53,19 @@ protected:
         }
         return y;
     }
-    // The start positions the next calls will draw (replays the generator).
-    static std::vector<int> upcomingStarts(uint32_t seed, int count)
+    // Starts a note with the shared generator at seed and returns the first count start
+    // positions the note's runs will take: the voice's own stream, seeded from two draws of
+    // the shared generator at the note start.
+    std::vector<int> startSeeded(int mode, uint32_t seed, int count)
     {
         seedRandom(seed);
+        RandomStream15 stream;
+        stream.seed(static_cast<uint32_t>(random15()) << 15 | static_cast<uint32_t>(random15()));
         std::vector<int> s;
         for (int i = 0; i < count; ++i)
-            s.push_back(random15() % 128);
+            s.push_back(stream.next() % 128);
         seedRandom(seed);
+        start(mode);
         return s;
     }
 
@@ -91,8 +96,7 @@ TEST_F(NoiseFixture, TableHoldsUniformValues)
 TEST_F(NoiseFixture, WhiteReadsRunsOfEightFromRandomStarts)
 {
     gen.setAmpFromArray(false);
-    start(0);
-    const std::vector<int> starts = upcomingStarts(555, 4);
+    const std::vector<int> starts = startSeeded(0, 555, 5);
     out.beginBlock(12);
     gen.render(12); // two starts: frames 0 and 8
     const float* y = out.getChannel(0);
@@ -110,11 +114,30 @@ TEST_F(NoiseFixture, WhiteReadsRunsOfEightFromRandomStarts)
     gen.setAmpFromArray(true);
     amp[0] = 0.5f;
     amp[1] = 0.0f;
-    const std::vector<int> s2 = upcomingStarts(556, 2);
     out.beginBlock(16);
     gen.render(16);
-    EXPECT_NEAR(out.getChannel(0)[3], 0.5f * noiseTableValue(s2[0] + 3), 2e-7f);
+    EXPECT_NEAR(out.getChannel(0)[3], 0.5f * noiseTableValue(starts[3] + 3), 2e-7f);
     EXPECT_NEAR(out.getChannel(0)[12], 0.0f, 2e-7f);
+}
+
+// Voices render whole control steps in an order that follows how the host cuts its blocks,
+// and other parts draw from the shared generator in between; a note's noise depends only on
+// the shared state at its start.
+TEST_F(NoiseFixture, NoiseFollowsTheNoteStartNotTheOrderOfDraws)
+{
+    gen.setAmpFromArray(false);
+    startSeeded(1, 4242, 0);
+    const std::vector<float> whole = render(600);
+    startSeeded(1, 4242, 0);
+    std::vector<float> cut;
+    for (int piece : {8, 64, 16, 256, 200, 56}) {
+        random15(); // another voice's or module's draw between the calls
+        out.beginBlock(piece);
+        gen.render(piece);
+        const float* ch = out.getChannel(0);
+        cut.insert(cut.end(), ch, ch + piece);
+    }
+    EXPECT_EQ(cut, whole);
 }
 
 TEST_F(NoiseFixture, PinkAndBrownPullTheirStateBack)
@@ -127,9 +150,8 @@ TEST_F(NoiseFixture, PinkAndBrownPullTheirStateBack)
     };
     for (const Case c : {Case{1, 0.7f, -0.01f, 0.6f}, Case{2, -0.9f, 0.025f, 0.33f}, Case{1, 0.2f, 0.0f, 0.6f}}) {
         gen.setAmpFromArray(false);
-        start(c.mode);
+        const std::vector<int> s = startSeeded(c.mode, 77, 1);
         gen.setFilterState(c.state);
-        const std::vector<int> s = upcomingStarts(77, 1);
         out.beginBlock(8);
         gen.render(8);
         float y = c.state;
@@ -157,23 +179,20 @@ TEST_F(NoiseFixture, ReadinessAndModes)
 
     // FM renders the plain noise and never reads the input.
     gen.setAmpFromArray(false);
-    start(2);
-    upcomingStarts(5, 0);
+    startSeeded(2, 5, 0);
     const std::vector<float> plain = render(64);
-    start(2);
     gen.setRenderMode(1);
-    upcomingStarts(5, 0);
+    startSeeded(2, 5, 0);
     in.beginBlock(64); // no content: an AM kernel would read faint silence
     const std::vector<float> fmOut = render(64);
     EXPECT_EQ(plain, fmOut);
 
     // AM multiplies by the input.
     gen.setRenderMode(2);
-    start(0);
+    const std::vector<int> s = startSeeded(0, 6, 1);
     std::vector<float> half(64, 0.5f);
     in.beginBlock(64);
     in.writeMono(half.data(), 64);
-    const std::vector<int> s = upcomingStarts(6, 1);
     out.beginBlock(8);
     gen.render(8);
     EXPECT_NEAR(out.getChannel(0)[2], 0.5f * noiseTableValue(s[0] + 2), 2e-7f);

@@ -1,7 +1,6 @@
 #include "engine/modules/noise/NoiseKernels.h"
 
 #include "engine/modules/noise/NoiseTable.h"
-#include "foundation/runtime/Random.h"
 
 namespace noise {
 
@@ -31,7 +30,7 @@ void render(State& st, const Controls& c, float* out, const float* in, int32_t n
     int32_t idx = st.tableIndex;
     for (int32_t i0 = 0, k = 0; i0 < n; i0 += 8, ++k) {
         float a = c.amp != nullptr ? c.amp[k] : 1.0f;
-        idx = random15() % 128;
+        idx = st.starts.next() % 128;
         float cp = 0.0f;
         if (C == kPink) {
             a *= 0.6f;

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "foundation/runtime/Random.h"
+
 namespace noise {
 
 enum Colour : int32_t { kWhite = 0, kPink = 1, kBrown = 2 };
@@ -20,6 +22,7 @@ enum Colour : int32_t { kWhite = 0, kPink = 1, kBrown = 2 };
 struct State {
     float filterState = 0.0f; // integrator y of pink and brown
     int32_t tableIndex = 0;   // next read position
+    RandomStream15 starts;    // the start positions of the runs
 };
 
 struct Controls {

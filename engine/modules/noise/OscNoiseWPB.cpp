@@ -2,6 +2,7 @@
 
 #include "engine/buses/InBuffer2.h"
 #include "foundation/parts/PartTypeCodes.h"
+#include "foundation/runtime/Random.h"
 
 OscNoiseWPB_c::OscNoiseWPB_c() : Generator_c(false)
 {
@@ -36,8 +37,13 @@ void OscNoiseWPB_c::startNote(int32_t set, Note_c note, bool keepLevel)
     if (!active)
         return;
     Generator_c::startNote(set, note, keepLevel);
-    if (row != nullptr)
+    if (row != nullptr) {
         noiseState.filterState = 0.0f;
+        // Note starts come in event order however the host cuts its blocks, so the voices'
+        // streams, and the shared state after them, are the same for every cutting.
+        noiseState.starts.seed(static_cast<uint32_t>(random15()) << 15 |
+                               static_cast<uint32_t>(random15()));
+    }
 }
 
 bool OscNoiseWPB_c::renderWith(int32_t frames, bool am)
