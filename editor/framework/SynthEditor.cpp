@@ -73,6 +73,7 @@ int32_t SynthEditor_c::clampTag(int32_t tag) const {
 
 void SynthEditor_c::resetControlTables() {
     guiOpen = false;
+    collectingChanges = false;
     idlePassRunning = false;
     changedParams.clear();
     pendingNotes.clear();
@@ -118,6 +119,7 @@ bool SynthEditor_c::open(void* parentWindow) {
     if (!frame) {
         return false;
     }
+    collectingChanges = true;
     backPanelShown = false;
     mainContainer = new (std::nothrow) CModulFrameVs(
         0, 0, mainBackground->getWidth(), mainBackground->getHeight(), frame, mainBackground,
@@ -236,21 +238,21 @@ void SynthEditor_c::idle() {
 // --- changes the plug-in reports ----------------------------------------------------------
 
 void SynthEditor_c::onParameterChanged(int32_t index, bool showNow) {
-    if (!guiOpen || index < 0) {
+    if (!collectingChanges || index < 0) {
         return;
     }
     queueChangedParameter(index, showNow);
 }
 
 void SynthEditor_c::queueChangedParameter(int32_t index, bool showNow) {
-    if (!guiOpen) {
+    if (!collectingChanges) {
         return;
     }
     changedParams.queue(index);
     // Controls are GUI objects: a change reported on another thread (a host that automates
     // from its own thread, the audio thread, where texts must not allocate either) waits
     // for the idle call.
-    if (showNow && isOnGuiThread() && !(plugin && plugin->isOnAudioThread())) {
+    if (showNow && guiOpen && isOnGuiThread() && !(plugin && plugin->isOnAudioThread())) {
         refreshControl(index, true);
     }
 }

@@ -261,6 +261,9 @@ protected:
     int32_t height = 0;
     Synth* plugin;
     std::atomic<bool> guiOpen{false};  // read by the thread of a reported change
+    // Set from the moment the controls start reading their values, before guiOpen: a change
+    // another thread reports while they are built is queued for the first idle, not lost.
+    std::atomic<bool> collectingChanges{false};
     bool artworkReady = false;
     bool hostEdit = false;
     Edit editLinks[kMaxTags];
