@@ -8,9 +8,11 @@
 #   2. C4 struck every 2 s while the host's MIDI selects program 2 at 1.1 s: every strike
 #      before it sounds at C4, and from some strike after it on every strike sounds at C5.
 #      An offline export sends no effIdle and runs about 40 times faster than real time,
-#      and Ardour says it supplies idle calls, so the plug-in's idle service stands by for
-#      a second of wall time before it loads the program: the render is long enough for that.
+#      and Ardour says it supplies idle calls, so the plug-in's idle timer takes over after
+#      50 ms of wall time without a drain and then loads the program: a few seconds of audio.
 # Ardour's exit code is not judged (it sometimes aborts after writing the file); the WAV is.
+# It also aborts now and then before it writes the file, with any plug-in: such an export
+# is tried again, twice at most.
 # Skipped when Ardour is not installed (scripts/setup.sh installs Debian's ardour package).
 source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,12 +45,25 @@ run_host fxp save "$alone" "$bank/2 High.fxp" --param 4=0.75 --param 5=0.75 --pa
 # frames_of <wav>: the frame count wavcmp reads, or nothing.
 frames_of() { "$wavcmp" info "$1" 2>/dev/null | sed -n 's/.* \([0-9][0-9]*\) frames.*/\1/p'; }
 
+# export_with_ardour <work> <out.wav> <frames> <create arguments...>: true once Ardour has
+# written an export of that many frames.
+export_with_ardour() {
+  local work=$1 wav=$2 frames=$3 try
+  shift 3
+  for try in 1 2 3; do
+    rm -rf "$work" "$wav"
+    python3 "$here/ardour/ardour_tarvo.py" create "$plugin" "$work" "$wav" "$@" || true
+    if [ -f "$wav" ] && [ "$(frames_of "$wav")" = "$frames" ]; then return 0; fi
+    echo "e2e: Ardour's export, try $try, did not write $frames frames (log: $wav.ardour.log)" >&2
+  done
+  return 1
+}
+
 # --- 1. the chord, against tarvo-host ---------------------------------------------------
 chord=$(python3 "$here/ardour/events.py" chord)
-python3 "$here/ardour/ardour_tarvo.py" create "$plugin" "$out/chord" "$out/chord.wav" \
-  --events "$chord" --len 2.5 --rate 48000 --block 512 --bank "$bank" || true
-[ -f "$out/chord.wav" ] || fail "Ardour wrote no chord export (log: $out/chord.wav.ardour.log)"
-[ "$(frames_of "$out/chord.wav")" = 120000 ] || fail "Ardour's chord export is not 2.5 s at 48 kHz: $("$wavcmp" info "$out/chord.wav")"
+export_with_ardour "$out/chord" "$out/chord.wav" 120000 \
+  --events "$chord" --len 2.5 --rate 48000 --block 512 --bank "$bank" ||
+  fail "Ardour wrote no 2.5 s chord export at 48 kHz (log: $out/chord.wav.ardour.log)"
 python3 "$here/ardour/wav_notes.py" chord "$out/chord.wav" --from 0.5 --to 1.5 --notes 60,64,67 --absent 61,66 ||
   fail "the chord from Ardour does not sound at C4 E4 G4"
 
@@ -60,13 +75,11 @@ run_host render "$out/chord/lxvst/libtarvo.so" "$out/chord-host.wav" --midi "$ou
   fail "Ardour's export differs from tarvo-host's render of the same events"
 
 # --- 2. a program change from the host, mid-render -------------------------------------
-count=60 every=2 switch=1.1
+count=20 every=2 switch=1.1
 change=$(python3 "$here/ardour/events.py" change $count $every $switch)
-python3 "$here/ardour/ardour_tarvo.py" create "$plugin" "$out/change" "$out/change.wav" \
-  --events "$change" --len $(( count * every )) --rate 44100 --block 512 --bank "$bank" || true
-[ -f "$out/change.wav" ] || fail "Ardour wrote no export of the program change (log: $out/change.wav.ardour.log)"
-[ "$(frames_of "$out/change.wav")" = $(( count * every * 44100 )) ] ||
-  fail "Ardour's program-change export is not $(( count * every )) s long: $("$wavcmp" info "$out/change.wav")"
+export_with_ardour "$out/change" "$out/change.wav" $(( count * every * 44100 )) \
+  --events "$change" --len $(( count * every )) --rate 44100 --block 512 --bank "$bank" ||
+  fail "Ardour wrote no $(( count * every )) s export of the program change (log: $out/change.wav.ardour.log)"
 grep -h 'export done' "$out/change.wav.ardour.log" || true
 python3 "$here/ardour/wav_notes.py" change "$out/change.wav" --note 60 --first 0.2 --every $every --count $count \
   --switch $switch || fail "the program change sent by Ardour was not heard as it should be"
