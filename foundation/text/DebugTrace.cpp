@@ -132,15 +132,16 @@ void debugTraceLater(const char* literalLine) {
 void flushDebugTrace() {
     if (gDraining.exchange(true, std::memory_order_acquire))
         return;
-    // Only the lines queued now (at most a queue's worth): an audio thread that keeps
-    // tracing while the system output is slow cannot hold the flush for good.
-    size_t left = gLaterLines.queued();
-    if (left > kDebugTraceQueueLines)
-        left = kDebugTraceQueueLines;
+    // Only the lines queued now, and at most kDebugTraceFlushLines: an audio thread that
+    // keeps tracing while the system output is slow cannot hold the flush for long.
+    const size_t queued = gLaterLines.queued();
+    size_t left = queued < kDebugTraceFlushLines ? queued : kDebugTraceFlushLines;
+    const bool takesAll = left == queued;
     const char* line = nullptr;
     while (left-- > 0 && gLaterLines.pop(&line))
         emitLine(line);
-    const uint32_t dropped = gDroppedLines.exchange(0, std::memory_order_relaxed);
+    // The count follows the lines that were waiting when the drops happened.
+    const uint32_t dropped = takesAll ? gDroppedLines.exchange(0, std::memory_order_relaxed) : 0;
     if (dropped > 0)
         debugTrace("debug trace: %u lines of the audio thread dropped (no idle call emptied the queue)",
                    static_cast<unsigned>(dropped));

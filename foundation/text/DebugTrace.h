@@ -31,10 +31,14 @@ constexpr size_t kDebugTraceBufferBytes = 2048;
 void debugTraceLater(const char* literalLine);
 constexpr size_t kDebugTraceQueueLines = 1024;
 // GUI side (never the audio thread): writes the lines queued when it begins, in their
-// order (lines queued meanwhile wait for the next flush), then, when lines were dropped,
-// one line saying how many. One caller at a time drains; a second one
-// that arrives meanwhile returns at once.
+// order, at most kDebugTraceFlushLines of them (lines queued meanwhile, and the rest, wait
+// for the next flush), then, once it has written all it found, and lines were dropped, one
+// line saying how many. The bound keeps an idle tick short while an audio thread renders
+// back to back: under wine a line costs about 45 us, so a whole queue would outlast the
+// 25 ms timer period and the host's message loop would do nothing but our timer.
+// One caller at a time drains; a second one that arrives meanwhile returns at once.
 void flushDebugTrace();
+constexpr size_t kDebugTraceFlushLines = 128;
 
 // ---- capture, for tests (stores lines on the heap while on) ----
 void setDebugTraceCapture(bool on);

@@ -36,12 +36,23 @@ TEST(DebugTrace, FormatsAndCutsLongLines) {
     EXPECT_EQ(lines[4], std::string(2047, 'p'));
 }
 
+// Flushes until one writes nothing; the lines written.
+std::vector<std::string> flushAllLaterLines() {
+    std::vector<std::string> all;
+    for (;;) {
+        flushDebugTrace();
+        std::vector<std::string> lines = takeDebugTraceLines();
+        if (lines.empty())
+            return all;
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+}
+
 // Lines of the audio thread wait in order for a flush; a full queue counts what it drops
 // and the flush says so; several producers at once lose nothing that fits.
 TEST(DebugTrace, LaterLinesWaitForTheFlushAndCountWhatTheyDrop) {
     setDebugTraceCapture(true);
-    flushDebugTrace();
-    takeDebugTraceLines();
+    flushAllLaterLines();
     debugTraceLater("first");
     debugTraceLater(nullptr);
     debugTraceLater("second");
@@ -51,10 +62,11 @@ TEST(DebugTrace, LaterLinesWaitForTheFlushAndCountWhatTheyDrop) {
 
     for (size_t i = 0; i < kDebugTraceQueueLines + 5; ++i)
         debugTraceLater("fill");
-    flushDebugTrace();
-    auto lines = takeDebugTraceLines();
-    ASSERT_EQ(lines.size(), kDebugTraceQueueLines + 1);
-    EXPECT_EQ(lines[kDebugTraceQueueLines - 1], "fill");
+    flushDebugTrace();  // one flush writes a bounded share, the drop count not yet
+    EXPECT_EQ(takeDebugTraceLines(), std::vector<std::string>(kDebugTraceFlushLines, "fill"));
+    auto lines = flushAllLaterLines();
+    ASSERT_EQ(lines.size(), kDebugTraceQueueLines - kDebugTraceFlushLines + 1);
+    EXPECT_EQ(lines[lines.size() - 2], "fill");
     EXPECT_EQ(lines.back(), "debug trace: 5 lines of the audio thread dropped (no idle call emptied the queue)");
 
     // The queue is reused after wrapping: four producers, 200 lines each, all arrive.
@@ -66,8 +78,7 @@ TEST(DebugTrace, LaterLinesWaitForTheFlushAndCountWhatTheyDrop) {
         });
     for (auto& p : producers)
         p.join();
-    flushDebugTrace();
-    lines = takeDebugTraceLines();
+    lines = flushAllLaterLines();
     setDebugTraceCapture(false);
     EXPECT_EQ(lines, std::vector<std::string>(800, "busy"));
 }
@@ -76,8 +87,7 @@ TEST(DebugTrace, LaterLinesWaitForTheFlushAndCountWhatTheyDrop) {
 // the output is slow cannot hold it (the rest waits for the next flush).
 TEST(DebugTrace, FlushEndsWhileAProducerKeepsTracing) {
     setDebugTraceCapture(true);
-    flushDebugTrace();
-    takeDebugTraceLines();
+    flushAllLaterLines();
     for (int i = 0; i < 100; ++i)
         debugTraceLater("queued");
     std::atomic<bool> flushed{false};
@@ -92,8 +102,7 @@ TEST(DebugTrace, FlushEndsWhileAProducerKeepsTracing) {
     ASSERT_GE(lines.size(), 100u);
     EXPECT_LE(lines.size(), kDebugTraceQueueLines + 1);
     EXPECT_EQ(lines[99], "queued");
-    flushDebugTrace();
-    takeDebugTraceLines();
+    flushAllLaterLines();
     setDebugTraceCapture(false);
 }
 
