@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,8 +69,16 @@ inline std::string writeInput(const std::string& name, const uint8_t* data, size
     return path;
 }
 
-inline intptr_t VSTCALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
+// Answers the version, and "supplyIdle", so that the plug-in starts no idle timer thread
+// of its own: everything runs on this one thread.
+inline intptr_t VSTCALL quietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+    if (opcode == audioMasterVersion) {
+        return 2400;
+    }
+    if (opcode == audioMasterCanDo && ptr != nullptr) {
+        return std::strcmp(static_cast<const char*>(ptr), "supplyIdle") == 0 ? 1 : 0;
+    }
+    return 0;
 }
 
 // The product plug-in, created through the entry function and opened, resumed once.

@@ -219,7 +219,10 @@ protected:
     int32_t voiceSet = -1;          // instrument slot of the current note; -1 when none
     Instrument_c* instrument = nullptr;
     NoteC_c note;                   // -1 when none
-    int32_t smoothCounter = 0;      // samples since note start (wraps at a multiple of 64)
+    // Position of the control step in samples, for the 64-sample smoothing: from note start,
+    // or (the product voice) the instrument's sample clock, so that the smoothing falls on
+    // the same samples however the host cuts its blocks (wraps at a multiple of 64).
+    int32_t smoothCounter = 0;
     Parameter_c* globalRow = nullptr;
     int32_t globalRowLength = 0;    // parameters in globalRow
     float bendUp = 0.0f;            // pitch units (1.0 = 48 semitones)

@@ -58,6 +58,9 @@ public:
     static constexpr int32_t kQueueSlots = 640;
     // Period of the idle timer, ms.
     static constexpr int32_t kIdleTimerPeriodMs = 25;
+    // Time without a drain after which a standing-by idle timer takes over (ms): with the
+    // 25 ms period, a request then waits at most about 75 ms.
+    static constexpr int32_t kIdleStandbySilenceMs = 50;
     // Instruments at or above this count are refused.
     static constexpr int32_t kMaxInstruments = 440;
     // Length of the host's product and vendor string buffers.

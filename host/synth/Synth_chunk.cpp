@@ -233,6 +233,18 @@ int32_t Synth::setChunk(void* data, int32_t byteSize, bool isPreset) {
         drainIdleQueue();
         if (isPreset) {
             const int32_t edited = getEditedInstrument();
+            // A program chunk that comes before the banks were opened (a host restoring
+            // its project before the first resume) would give way to the start-up program
+            // that the first resume loads: the banks are opened first, quietly, and the
+            // chunk read over what they loaded.
+            ParaBlockHeader_c fault;
+            if (!banksInitialised &&
+                checkProgramChunk(static_cast<const uint8_t*>(data), byteSize, kRowKindInstrument,
+                                  fault) == ChunkCheck::kGood) {
+                displayRefreshOn = 0;
+                initBanks();
+                displayRefreshOn = 1;
+            }
             result = setProgramChunk(edited, data, byteSize);
             if (result > 0) {
                 setInstrumentSetting(edited, SynGloIns_c::kRowNotesOn, 0);

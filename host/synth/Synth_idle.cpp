@@ -9,9 +9,11 @@
 // Elsewhere no message loop serves timers and the timer thread fires them (Timer.h), so a
 // host that never sends effIdle and never calls from its GUI would leave the idle queue
 // undrained for good. There open always starts the timer. When the host says it supplies
-// idle calls, the timer stands by: its callback drains nothing until a second has passed
-// without a drain (the moment the Windows build would start the timer), and from then on
-// it drains every period as a started timer does.
+// idle calls, the timer stands by: its callback drains nothing while the host's drains keep
+// coming, and takes over once kIdleStandbySilenceMs pass without one. A host may promise idle
+// calls and send none for long stretches (Ardour sends none while it exports), and a
+// program change must still take effect within about 100 ms; a host that does call
+// effIdle does so far more often than that, so the timer stays idle beside it.
 //
 // The timer thread is not the host's GUI thread. So that a drain never runs beside a host
 // call (the drain loads programs and shows messages, the host reads chunks and names), every
@@ -29,8 +31,6 @@ bool isAudioThreadOpcode(int32_t opcode) {
     return opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
 }
 
-// Time without a drain after which a standing-by timer starts draining (ms).
-constexpr int32_t kIdleSilenceMs = 1000;
 }  // namespace
 
 // Any thread.
@@ -114,7 +114,7 @@ void Synth::onStandbyIdleTimer(void* context, uint32_t message, uintptr_t timerI
     }
     Synth* self = static_cast<Synth*>(context);
     if (self->idleTimerStandingBy.load()) {
-        if (clockDiffMs(getTimeMs(), self->lastIdleDrain.load()) <= kIdleSilenceMs) {
+        if (clockDiffMs(getTimeMs(), self->lastIdleDrain.load()) <= kIdleStandbySilenceMs) {
             return;  // the host's idle calls still come
         }
         self->idleTimerStandingBy = false;

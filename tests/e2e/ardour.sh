@@ -30,8 +30,14 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
 bank=$out/bank
 mkdir -p "$bank"
-run_host fxp save "$plugin" "$bank/1 Low.fxp" >/dev/null || fail "tarvo-host fxp save (1 Low) failed"
-run_host fxp save "$plugin" "$bank/2 High.fxp" --param 4=0.75 --param 5=0.75 --param 6=0.75 --param 7=0.75 \
+# The two programs come from the plug-in copied alone: beside the dist one lies the factory
+# bank, whose start-up program would be their base and, stored as this machine's default
+# preset, would be what Ardour's copy starts with instead of "1 Low".
+mkdir -p "$out/alone"
+cp "$plugin" "$out/alone/"
+alone=$out/alone/$(basename "$plugin")
+run_host fxp save "$alone" "$bank/1 Low.fxp" >/dev/null || fail "tarvo-host fxp save (1 Low) failed"
+run_host fxp save "$alone" "$bank/2 High.fxp" --param 4=0.75 --param 5=0.75 --param 6=0.75 --param 7=0.75 \
   >/dev/null || fail "tarvo-host fxp save (2 High) failed"
 
 # frames_of <wav>: the frame count wavcmp reads, or nothing.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <clocale>
 #include <cmath>
 #include <string>
@@ -68,6 +70,31 @@ TEST(DebugTrace, LaterLinesWaitForTheFlushAndCountWhatTheyDrop) {
     lines = takeDebugTraceLines();
     setDebugTraceCapture(false);
     EXPECT_EQ(lines, std::vector<std::string>(800, "busy"));
+}
+
+// A flush writes what was queued when it began: an audio thread that keeps tracing while
+// the output is slow cannot hold it (the rest waits for the next flush).
+TEST(DebugTrace, FlushEndsWhileAProducerKeepsTracing) {
+    setDebugTraceCapture(true);
+    flushDebugTrace();
+    takeDebugTraceLines();
+    for (int i = 0; i < 100; ++i)
+        debugTraceLater("queued");
+    std::atomic<bool> flushed{false};
+    std::thread producer([&] {
+        while (!flushed.load())
+            debugTraceLater("more");
+    });
+    flushDebugTrace();
+    flushed = true;
+    producer.join();
+    const auto lines = takeDebugTraceLines();
+    ASSERT_GE(lines.size(), 100u);
+    EXPECT_LE(lines.size(), kDebugTraceQueueLines + 1);
+    EXPECT_EQ(lines[99], "queued");
+    flushDebugTrace();
+    takeDebugTraceLines();
+    setDebugTraceCapture(false);
 }
 
 struct FixedCase {

@@ -221,6 +221,24 @@ TEST_F(CommandIdle, DrainOnAnotherThreadWaitsForTheOneInProgress) {
     EXPECT_EQ(synth->getIdleQueue().count(), 0);
 }
 
+// A drain takes what was queued when it began: a command that posts another one (as an
+// audio thread posting without pause would) does not keep the drain going.
+TEST_F(CommandIdle, DrainTakesOnlyWhatWasQueuedWhenItBegan) {
+    int runs = 0;
+    synth->onSetting = [&](int32_t) {
+        ++runs;
+        synth->postIdleCommand(kCmdSettingReaction, 0, 9, nullptr, nullptr, kPushAppend);
+    };
+    post(kCmdSettingReaction, 0, 1);
+    post(kCmdSettingReaction, 0, 2);
+    synth->fxIdle();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(synth->getIdleQueue().count(), 2);
+    synth->fxIdle();
+    EXPECT_EQ(runs, 4);
+    synth->onSetting = nullptr;
+}
+
 TEST_F(CommandIdle, IdleEntryPointsCountAsCallsInProgress) {
     std::vector<int32_t> seen;
     synth->onSetting = [&](int32_t) { seen.push_back(synth->calls()); };

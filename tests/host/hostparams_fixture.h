@@ -267,6 +267,7 @@ public:
 
     // Access for the tests.
     void setSamplesProcessed(uint32_t n) { samplesProcessed = n; }
+    void setMidiCcMode(int32_t mode) { midiCcMode = mode; }
     void enableHostDisplay() { banksInitialised = true; }
     void setPerInstrumentSettings(Part_c* part) { perInstrumentSettings = part; }
     void setHostKind(int32_t kind) { hostKind = kind; }

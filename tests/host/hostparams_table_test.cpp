@@ -400,6 +400,23 @@ TEST_F(TableTest, ChangeReachesTheRowAndIsEchoedAfterAudioRan) {
     EXPECT_EQ(echo.b, kRecCutoff);
 }
 
+// A host that automates faster than the plug-in renders: one echo per parameter waits,
+// carrying the value the parameter has when it runs; none while controller output is off.
+TEST_F(TableTest, OneEchoPerParameterWaitsAndNoneWhileOutputIsOff) {
+    synth.setSamplesProcessed(512);
+    for (int i = 0; i < 2000; ++i) {
+        synth.setParameter(kRecCutoff, static_cast<float>(i % 10) / 10.0f);
+        synth.setParameter(kRecReso, static_cast<float>(i % 7) / 7.0f);
+    }
+    EXPECT_EQ(synth.getAudioQueue().count(), 2);
+    CmdRecord_c r;
+    while (synth.getAudioQueue().pop(&r)) {
+    }
+    synth.setMidiCcMode(0);
+    synth.setParameter(kRecCutoff, 0.3f);
+    EXPECT_EQ(synth.getAudioQueue().count(), 0);
+}
+
 struct ChangeCall {
     Synth* synth;
     int32_t record;

@@ -156,6 +156,16 @@ TEST_F(SynthLifecycle, SampleRateThatIsNotAFinitePositiveNumberLeavesThePluginUn
     EXPECT_TRUE(block(s));
 }
 
+// A block matches controllers against the map while it renders: resume rebuilds the map
+// (and the system settings' reactions) with the blocks held off.
+TEST_F(SynthLifecycle, ResumeBuildsTheControllerMapWithTheBlocksHeldOff) {
+    TestSynth& s = make();
+    s.resume();
+    EXPECT_TRUE(s.controllerMapBuiltHeldOff);
+    EXPECT_FALSE(s.rebuilding());
+    EXPECT_TRUE(block(s));
+}
+
 TEST_F(SynthLifecycle, TooManyInstrumentsOrTooFewRecordsNeverOpen) {
     struct BadSynth : Synth {
         BadSynth(int32_t records, int32_t announced, int32_t instruments)
@@ -210,7 +220,7 @@ TEST_F(SynthLifecycle, OpenStartsTheIdleTimerOnlyWhenTheHostSuppliesNoIdle) {
 
 // A timer standing by drains nothing while the host's idle calls come; a second after the
 // last drain it takes over and then drains at every tick.
-TEST_F(SynthLifecycle, StandingByTimerTakesOverAfterASecondWithoutADrain) {
+TEST_F(SynthLifecycle, StandingByTimerTakesOverAfterASilenceWithoutADrain) {
     if (timersNeedMessageLoop()) {
         GTEST_SKIP() << "the timer is started on request here";
     }
@@ -222,15 +232,15 @@ TEST_F(SynthLifecycle, StandingByTimerTakesOverAfterASecondWithoutADrain) {
     r.code = 'Z';
     s.dispatcher(effIdle, 0, 0, nullptr, 0.0f);
     ASSERT_TRUE(s.getIdleQueue().push(r, kPushAppend));
-    advanceTestClockMs(1000);
+    advanceTestClockMs(Synth::kIdleStandbySilenceMs);
     Synth::onStandbyIdleTimer(&s, 0, 0, 0);
-    EXPECT_EQ(s.getIdleQueue().count(), 1);  // the host idled us a second ago
+    EXPECT_EQ(s.getIdleQueue().count(), 1);  // the host's last drain is still recent
     advanceTestClockMs(1);
     Synth::onStandbyIdleTimer(&s, 0, 0, 0);
     EXPECT_EQ(s.getIdleQueue().count(), 0);
     EXPECT_FALSE(s.idleTimerStandsBy());
     ASSERT_TRUE(s.getIdleQueue().push(r, kPushAppend));
-    Synth::onStandbyIdleTimer(&s, 0, 0, 0);  // no longer waits for a silent second
+    Synth::onStandbyIdleTimer(&s, 0, 0, 0);  // no longer waits for a silence
     EXPECT_EQ(s.getIdleQueue().count(), 0);
 }
 

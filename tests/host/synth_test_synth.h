@@ -195,7 +195,11 @@ public:
             Synth::suspend();
         }
     }
-    void setupControllerDefaults() override { log_.add("controller-defaults"); }
+    void setupControllerDefaults() override {
+        log_.add("controller-defaults");
+        controllerMapBuiltHeldOff = processGate.isRebuilding();
+    }
+    bool controllerMapBuiltHeldOff = false;  // the last map was built with blocks held off
     void onOutputsChanged() override { ++outputChanges; }
     void onTempoChanged(double recip) override {
         lastTempoRecip = recip;

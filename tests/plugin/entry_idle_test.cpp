@@ -107,9 +107,9 @@ TEST(EntryIdle, HostWithoutIdleCallsGetsProgramChangesAndMessagesWithin100Ms) {
     host.close();
 }
 
-// A host that says it supplies idle calls and then sends none: the plug-in's own timer
-// takes over a second after the last drain.
-TEST(EntryIdle, HostThatPromisesIdleCallsAndSendsNoneIsServedAfterASecond) {
+// A host that says it supplies idle calls and then sends none (as Ardour does while it
+// exports): the plug-in's own timer takes over, within the same promise.
+TEST(EntryIdle, HostThatPromisesIdleCallsAndSendsNoneIsServedPromptly) {
     PlugHost host;
     host.supplyIdle = 1;
     std::string error;
@@ -117,7 +117,7 @@ TEST(EntryIdle, HostThatPromisesIdleCallsAndSendsNoneIsServedAfterASecond) {
     host.start();
     AudioThread audio(host);
     audio.sendMidi({0xC0, 1, 0});
-    EXPECT_TRUE(within(1500, [&] { return host.dispatch(effGetProgram) == 1; }));
+    EXPECT_TRUE(within(kPromptMs, [&] { return host.dispatch(effGetProgram) == 1; }));
 }
 
 // Open and close again and again while the 25 ms timer fires and a block may be running;

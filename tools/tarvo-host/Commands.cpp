@@ -34,6 +34,9 @@ const char kUsage[] =
     "  --program             chunks are of the current program instead of the bank\n"
     "  --voices N            bench: notes struck together (default 16)\n"
     "\n"
+    "After opening, the host reads the program list once, as hosts that show it do: a\n"
+    "plug-in with a bank beside it loads its start-up program then, before any chunk or\n"
+    "--param applies.\n"
     "The host answers canDo supplyIdle, sendVstEvents, sendVstMidiEvent, receiveVstEvents\n"
     "and sendVstTimeInfo, reports 120 beats per minute with the transport playing, and calls\n"
     "effIdle between blocks.\n"
@@ -66,6 +69,12 @@ bool preparePlugin(HostedPlugin& plugin, const std::string& path, const Options&
     if (openSeconds != nullptr) {
         *openSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // Like a host that shows the program list, read it once after opening: the plug-in
+    // opens its bank folder then and loads its start-up program, so a chunk or parameter
+    // values given below apply over that program (instead of being replaced by it at the
+    // first resume), and a stored preset path finds this machine's bank.
+    char name[1024] = {};  // room for plug-ins that write past the 24 bytes
+    plugin.dispatch(effGetProgramNameIndexed, 0, -1, name);
     if (!o.chunkFile.empty()) {
         std::vector<unsigned char> bytes;
         if (!readWholeFile(o.chunkFile, bytes, error)) {

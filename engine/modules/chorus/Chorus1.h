@@ -2,8 +2,9 @@
 // Chorus1_c: the instrument's stereo chorus on the sum of the voices ("EffBuf0" into
 // "OutBuf"). Owns the delay ring and taps (ChorusCore_c) and four LFOSimp_c, of which the
 // first three drive the taps through segments the chorus advances itself; the fourth is
-// neither connected nor started. Runs through processWithTail and keeps rendering 0.01 s
-// after its input falls silent.
+// neither connected nor started. Keeps rendering 0.01 s (getTailSeconds) after its input
+// falls silent: the product's instrument counts that tail on its sample clock and calls
+// render for exactly the frames that remain (processWithTail would count whole pieces).
 //
 // Threads: setSampleRate allocates the ring while the plug-in is not processing; render,
 // reset and the LFO segments run on the audio thread; recalc with reason 1 runs on the
