@@ -6,7 +6,9 @@
 #
 # Workload (tarvo-host bench): 16 notes struck together at the start of every second, the
 # previous strike released just before; 44.1 kHz; blocks of 64 and of 256 frames. Sounds:
-#   default    a fresh plug-in: filter LP12, chorus on (60 % wet, two taps)
+#   default    what the plug-in starts with: the first program of the factory bank beside
+#              it ("Basic Saw Poly": filter LP12, chorus on with two taps), or a fresh
+#              program where there is no bank
 #   LP24 LP2+ BP12 HP12
 #              the default sound with host parameter 10 ("Filter Type") on that type
 #   all        everything on: filter LP2+ with FM from the noise, ring modulator, distortion,
@@ -108,6 +110,10 @@ run() {
 # The everything-on program, from a fresh plug-in's program chunk.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A settings store of the run's own: a default preset stored on this machine would replace
+# the sound the plug-in starts with (it plays the first program of the bank beside it).
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
 "$host" chunk save "$tarvo" "$work/default.chunk" --program >/dev/null
 matrix=(
   'SYG2.4=:LFO 1           '  'SYG2.52=:Filter Cutoff   '  SYG2.28=3000
