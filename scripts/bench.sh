@@ -181,6 +181,11 @@ done
 bench=$build_root/linux-x64/bin/tarvo-bench
 if [ -x "$bench" ]; then
   echo "filter types set on the module (tarvo-bench benchProductFilter, CPU time by the process clock):"
+  # A store of its own again: the runs above stored the bank's first program as the default
+  # preset, which would replace the types set on the module (tarvo-bench has no bank beside
+  # it and plays a fresh program).
+  mkdir -p "$work/bench-config"
+  XDG_CONFIG_HOME=$work/bench-config \
   "$bench" --benchmark_filter='benchProductFilter/' --benchmark_repetitions="$runs" \
            --benchmark_format=csv 2>/dev/null |
     awk -F, 'BEGIN { split("LP12 LP24 HP12 HP24 BP12 BP24 BR12 BR24 LP2+", name, " ") }
