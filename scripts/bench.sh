@@ -6,11 +6,13 @@
 #
 # Workload (tarvo-host bench): 16 notes struck together at the start of every second, the
 # previous strike released just before; 44.1 kHz; blocks of 64 and of 256 frames. Sounds:
-#   default    a fresh plug-in: filter LP12, chorus on (60 % wet, two taps)
+#   default    what the plug-in starts with: the first program of the factory bank beside
+#              it ("Basic Saw Poly": filter LP12, chorus on with two taps), or a fresh
+#              program where there is no bank
 #   LP24 LP2+ BP12 HP12
 #              the default sound with host parameter 10 ("Filter Type") on that type
 #   all        everything on: filter LP2+ with FM from the noise, ring modulator, distortion,
-#              spread, detune, glide, the three LFOs fast and free-running (LFO 1, the only
+#              spread, detune, glide, the three LFOs fast (LFO 1, the only
 #              LFO the matrix offers as a source, drives cutoff, pitch and resonance every
 #              control step; the amplitude envelope drives LFO 1's speed), all seven matrix
 #              slots, the chorus with four taps. Thirteen host parameters are read-only,
@@ -108,6 +110,10 @@ run() {
 # The everything-on program, from a fresh plug-in's program chunk.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A settings store of the run's own: a default preset stored on this machine would replace
+# the sound the plug-in starts with (it plays the first program of the bank beside it).
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
 "$host" chunk save "$tarvo" "$work/default.chunk" --program >/dev/null
 matrix=(
   'SYG2.4=:LFO 1           '  'SYG2.52=:Filter Cutoff   '  SYG2.28=3000
@@ -119,18 +125,20 @@ matrix=(
   'SYG2.10=:Velocity        ' 'SYG2.58=:Main Amplitude  '  SYG2.34=2000
 )
 # Global part: detune 15 cent, spread 10 cent, ring modulator on at 50 %, filter FM from the
-# noise at 50 %, LP2+. Distortion 50 %; chorus mode 1 (four taps); glide on; LFOs 20, 13
-# and 17 Hz (sine, sample and hold, noise), not tempo-synchronised.
+# noise at 50 %, LP2+. Distortion 50 %; chorus mode 1 (four taps); glide on; LFOs 1 and 2
+# at 20 and 13 Hz (sine, sample and hold), not tempo-synchronised; LFO 3 (noise), whose
+# tempo list has no "Off", at 1/64 of a beat (32 Hz at the host's 120 beats per minute).
 python3 "$root/scripts/bench_program.py" "$work/default.chunk" "$work/all.chunk" "${matrix[@]}" \
   SYG2.86=150 SYG2.91=1000 SYG2.97=50 SYG2.98=1 'SYG2.101=:Noise' SYG2.102=50 'SYG2.89=:LP2+' \
   VD01.2=50 VCH0.7=1 'MRG0.1=:On  ' \
   'ML01@0.2=:Sine  ' 'ML01@1.2=:Sam&Ho' 'ML01@2.2=:Noise ' ML01@0.3=2000 ML01@1.3=1300 ML01@2.3=1700 \
-  'ML01@0.5=: Off ' 'ML01@1.5=: Off '
+  'ML01@0.5=: Off ' 'ML01@1.5=: Off ' 'ML01@2.5=: 1/64'
 all_args=(--chunk "$work/all.chunk" --program --param "11=0.6" --param "12=0.5" --param "13=0.8")
 # The read-only settings must have arrived.
 shown=$("$host" chunk load "$tarvo" "$work/all.chunk" --program)
 for expect in 'Filter Type +Fil Type +LP2\+' 'Filter FM-Depth .* 50 ' 'Filter FM Source .* Noise ' \
-              'Drive .* 50 ' 'Spread .* 10\.00 ' 'Osc2 Ringmod .* 50 ' 'Glide Mode .* On ' 'Mod Amount 7 .* 0\.200 '; do
+              'Drive .* 50 ' 'Spread .* 10\.00 ' 'Osc2 Ringmod .* 50 ' 'Glide Mode .* On ' 'Mod Amount 7 .* 0\.200 ' \
+              'LFO 3 Sync .* 1/64 '; do
   if ! printf '%s\n' "$shown" | grep -Eq "$expect"; then
     echo "bench: the everything-on program did not load as meant (no line matching '$expect')" >&2
     exit 1
@@ -173,6 +181,11 @@ done
 bench=$build_root/linux-x64/bin/tarvo-bench
 if [ -x "$bench" ]; then
   echo "filter types set on the module (tarvo-bench benchProductFilter, CPU time by the process clock):"
+  # A store of its own again: the runs above stored the bank's first program as the default
+  # preset, which would replace the types set on the module (tarvo-bench has no bank beside
+  # it and plays a fresh program).
+  mkdir -p "$work/bench-config"
+  XDG_CONFIG_HOME=$work/bench-config \
   "$bench" --benchmark_filter='benchProductFilter/' --benchmark_repetitions="$runs" \
            --benchmark_format=csv 2>/dev/null |
     awk -F, 'BEGIN { split("LP12 LP24 HP12 HP24 BP12 BP24 BR12 BR24 LP2+", name, " ") }

@@ -5,11 +5,13 @@
 //     the chorus on, the chord struck again every second of audio (the previous one
 //     released just before), at 44.1 kHz. "rtf" is the real-time factor: seconds of audio
 //     per second of processing.
-//   - benchProductFilter/<type>/<frames>: the same with the default sound (chorus on) and
+//   - benchProductFilter/<type>/<frames>: the same with a fresh program (chorus on) and
 //     the filter module of every voice on type 1..9 (LP12 LP24 HP12 HP24 BP12 BP24 BR12
 //     BR24 LP2+), set on the module rows directly: the instrument's "Filter Type" offers
-//     only five of them, and a program load sets the module's type from it. "ms_per_s" is
-//     the CPU time per second of audio, "worst_ms" the longest block by CPU time.
+//     only five of them, and a program load sets the module's type from it (so a default
+//     preset in the settings store, loaded after the start, would undo it: scripts/bench.sh
+//     runs this with a store of its own). "ms_per_s" is the CPU time per second of audio,
+//     "worst_ms" the longest block by CPU time.
 // scripts/bench.sh times the same workloads through tarvo-host and sets them beside
 // amsynth; it reads benchProductFilter for the four types a host cannot select.
 #include <benchmark/benchmark.h>
