@@ -69,7 +69,9 @@ void runStress(bool withEditor) {
     bool editorOpen = false;
     int editorOpenings = 0;
     int token = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    // Under wine an iteration can take tens of milliseconds (a bank chunk waits for the
+    // block in progress): the editor part runs until it has opened twice, whatever the time.
+    while (std::chrono::steady_clock::now() < end || (withEditor && editorOpenings < 2 && i < 200)) {
         ++i;
         host.setParameter(static_cast<int32_t>((i * 7) % 68), static_cast<float>(i % 13) / 12.0f);
         host.getParameter(static_cast<int32_t>(i % 68));
@@ -88,7 +90,7 @@ void runStress(bool withEditor) {
         if (i % 15 == 0) host.dispatch(effSetProgram, 0, (i / 15) % 2);
         if (i % 3 == 0) host.dispatch(effIdle);
         host.dispatch(effEditIdle);
-        if (withEditor && i % 20 == 0) {
+        if (withEditor && i % 20 == 1) {
             if (editorOpen) {
                 host.dispatch(effEditClose);
                 editorOpen = false;
