@@ -66,6 +66,51 @@ TEST(RingDistKernel, DepthTargetsAreClampedAndStereoKeepsTheSides)
     EXPECT_FLOAT_EQ(bad.gain, 1.0f);
 }
 
+// The kernels run whole steps four samples at a time; every sample must still be the
+// per-sample expression of the ramps, bit for bit, for any length (a partial last step too).
+TEST(RingDistKernel, EverySampleIsThePerSampleExpression)
+{
+    for (const int frames : {8, 29, 64}) {
+        float in1[64], in2[64], in3[64], in4[64], gains[8], depths[8];
+        for (int i = 0; i < 64; ++i) {
+            in1[i] = std::sin(0.37f * i);
+            in2[i] = 0.9f - 0.031f * i;
+            in3[i] = std::cos(0.23f * i);
+            in4[i] = 0.013f * i - 0.4f;
+        }
+        for (int k = 0; k < 8; ++k) {
+            gains[k] = 0.3f + 0.17f * k;
+            depths[k] = 0.91f - 0.13f * k;
+        }
+        float mono[64], left[64], right[64], wantMono[64], wantLeft[64], wantRight[64];
+        for (int i = 0; i < 64; ++i)
+            mono[i] = left[i] = right[i] = wantMono[i] = wantLeft[i] = wantRight[i] = 0.01f * i;
+        RingState_c st, stereo;
+        st.gain = stereo.gain = 0.2f;
+        st.depth = stereo.depth = 0.7f;
+        float gain = 0.2f, depth = 0.7f, gainStep = 0.0f, depthStep = 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            if (i % 8 == 0) { // each step ramps towards its targets (depth clamped to 0..1)
+                const float d = depths[i / 8] > 1.0f ? 1.0f : (depths[i / 8] < 0.0f ? 0.0f : depths[i / 8]);
+                gainStep = (gains[i / 8] - gain) * 0.125f;
+                depthStep = (d - depth) * 0.125f;
+            }
+            depth += depthStep;
+            gain += gainStep;
+            wantMono[i] += ((1.0f - depth) + depth * in1[i]) * in2[i] * gain;
+            wantLeft[i] += ((1.0f - depth) + depth * in1[i]) * in2[i] * gain;
+            wantRight[i] += ((1.0f - depth) + depth * in3[i]) * in4[i] * gain;
+        }
+        ringModMono(in1, in2, mono, frames, gains, depths, st);
+        ringModStereo(in1, in3, in2, in4, left, right, frames, gains, depths, stereo);
+        EXPECT_EQ(std::memcmp(mono, wantMono, sizeof mono), 0) << frames;
+        EXPECT_EQ(std::memcmp(left, wantLeft, sizeof left), 0) << frames;
+        EXPECT_EQ(std::memcmp(right, wantRight, sizeof right), 0) << frames;
+        EXPECT_EQ(std::memcmp(&st.gain, &gain, sizeof gain), 0) << frames;
+        EXPECT_EQ(std::memcmp(&stereo.depth, &depth, sizeof depth), 0) << frames;
+    }
+}
+
 TEST(RingDistKernel, DistortionCurve)
 {
     struct Case {

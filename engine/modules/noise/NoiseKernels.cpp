@@ -2,6 +2,10 @@
 
 #include "engine/modules/noise/NoiseTable.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace noise {
 
 namespace {
@@ -14,6 +18,27 @@ inline float pull(float y, float c1)
         return (y + 0.5f) * c1;
     return 0.0f;
 }
+
+#if defined(__SSE2__)
+// A whole run of white noise, four samples at a time: the same products and sums as the
+// sample loop of render.
+template <bool AM>
+inline void whiteRun(int32_t idx, float a, float* out, const float* in)
+{
+    alignas(16) float x[8];
+    for (int j = 0; j < 8; ++j)
+        x[j] = noiseTableValue(idx + j);
+    const __m128 av = _mm_set1_ps(a);
+    for (int j = 0; j < 8; j += 4) {
+        __m128 v = _mm_load_ps(x + j);
+        if (AM)
+            v = _mm_mul_ps(_mm_mul_ps(v, _mm_loadu_ps(in + j)), av);
+        else
+            v = _mm_mul_ps(av, v);
+        _mm_storeu_ps(out + j, _mm_add_ps(_mm_loadu_ps(out + j), v));
+    }
+}
+#endif
 
 } // namespace
 
@@ -40,6 +65,13 @@ void render(State& st, const Controls& c, float* out, const float* in, int32_t n
             cp = pull(y, -0.0625f);
         }
         const int32_t end = n - i0 < 8 ? n : i0 + 8;
+#if defined(__SSE2__)
+        if (C == kWhite && end - i0 == 8) {
+            whiteRun<AM>(idx, a, out + i0, AM ? in + i0 : nullptr);
+            idx += 8;
+            continue;
+        }
+#endif
         for (int32_t i = i0; i < end; ++i) {
             const float x = noiseTableValue(idx++);
             float v = x;

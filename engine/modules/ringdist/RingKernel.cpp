@@ -25,6 +25,34 @@ inline void nextRingStep(RingState_c& st, float gainTarget, float depthTarget)
     st.depthStep = (clampF(depthTarget, 0.0f, 1.0f) - st.depth) * 0.125f;
 }
 
+// The ramps of a whole control step, ahead of its samples: the same additions, one after
+// the other, so the sample loops below can run four samples at a time.
+struct RingRamps {
+    alignas(16) float depth[8];
+    alignas(16) float gain[8];
+
+    void fill(float& d, float& g, float depthStep, float gainStep)
+    {
+        for (int j = 0; j < 8; ++j) {
+            d += depthStep;
+            g += gainStep;
+            depth[j] = d;
+            gain[j] = g;
+        }
+    }
+};
+
+#if defined(__SSE2__)
+// ((1 - depth) + depth * a) * b * gain added to out, four samples.
+inline void ringFour(const float* a, const float* b, float* out, const float* depth, const float* gain)
+{
+    const __m128 d = _mm_load_ps(depth);
+    const __m128 mix = _mm_add_ps(_mm_sub_ps(_mm_set1_ps(1.0f), d), _mm_mul_ps(d, _mm_loadu_ps(a)));
+    const __m128 r = _mm_mul_ps(_mm_mul_ps(mix, _mm_loadu_ps(b)), _mm_load_ps(gain));
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), r));
+}
+#endif
+
 } // namespace
 
 // Both kernels run whole control steps: the ramps' targets are taken at each step's first
@@ -43,6 +71,15 @@ void ringModMono(const float* in1, const float* in2, float* out, int32_t frames,
         const float gainStep = st.gainStep;
         const float depthStep = st.depthStep;
         const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
+#if defined(__SSE2__)
+        if (end - i0 == 8) {
+            RingRamps r;
+            r.fill(depth, gain, depthStep, gainStep);
+            ringFour(in1 + i0, in2 + i0, out + i0, r.depth, r.gain);
+            ringFour(in1 + i0 + 4, in2 + i0 + 4, out + i0 + 4, r.depth + 4, r.gain + 4);
+            continue;
+        }
+#endif
         for (int32_t i = i0; i < end; ++i) {
             depth += depthStep;
             gain += gainStep;
@@ -68,6 +105,17 @@ void ringModStereo(const float* in1L, const float* in1R, const float* in2L, cons
         const float gainStep = st.gainStep;
         const float depthStep = st.depthStep;
         const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
+#if defined(__SSE2__)
+        if (end - i0 == 8) {
+            RingRamps r;
+            r.fill(depth, gain, depthStep, gainStep);
+            for (int j = 0; j < 8; j += 4) {
+                ringFour(in1L + i0 + j, in2L + i0 + j, outL + i0 + j, r.depth + j, r.gain + j);
+                ringFour(in1R + i0 + j, in2R + i0 + j, outR + i0 + j, r.depth + j, r.gain + j);
+            }
+            continue;
+        }
+#endif
         for (int32_t i = i0; i < end; ++i) {
             depth += depthStep;
             gain += gainStep;
