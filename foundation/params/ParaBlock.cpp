@@ -18,19 +18,25 @@ uint32_t unscrambleBlockSize(uint32_t word)
     return (rotated >> 13) | (rotated << 19);
 }
 
-bool readParaBlockHeader(const uint8_t* data, int32_t available, ParaBlockHeader_c& out)
+ParaBlockHeader_c decodeParaBlockHeader(const uint8_t bytes[12])
 {
-    if (data == nullptr || available < kParaBlockHeaderBytes)
-        return false;
     ParaBlockHeader_c h;
-    h.typeCode = readLE32(data);
-    h.size = readLE32(data + 4);
-    h.version = readLE32(data + 8);
+    h.typeCode = readLE32(bytes);
+    h.size = readLE32(bytes + 4);
+    h.version = readLE32(bytes + 8);
     if (h.version < 0) {
         h.secondForm = true;
         h.version = ~h.version;
         h.size = static_cast<int32_t>(unscrambleBlockSize(static_cast<uint32_t>(h.size)));
     }
+    return h;
+}
+
+bool readParaBlockHeader(const uint8_t* data, int32_t available, ParaBlockHeader_c& out)
+{
+    if (data == nullptr || available < kParaBlockHeaderBytes)
+        return false;
+    const ParaBlockHeader_c h = decodeParaBlockHeader(data);
     if (h.size < kParaBlockHeaderBytes || h.size > available)
         return false;
     out = h;

@@ -47,6 +47,9 @@ struct ParaBlockHeader_c {
     bool secondForm = false;
 };
 
+// Decodes the 12 header bytes as they stand, without checking the size.
+ParaBlockHeader_c decodeParaBlockHeader(const uint8_t bytes[12]);
+
 // Reads and decodes a block header from `available` bytes. False when fewer than 12 bytes are
 // there or the decoded size is below 12 or larger than `available`.
 bool readParaBlockHeader(const uint8_t* data, int32_t available, ParaBlockHeader_c& out);

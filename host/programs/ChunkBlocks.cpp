@@ -85,16 +85,7 @@ ParaBlockHeader_c rawChunkHeader(const uint8_t* data, int32_t size, int32_t offs
                         offset < size - i;
          ++i)
         bytes[i] = data[offset + i];
-    ParaBlockHeader_c h;
-    h.typeCode = readLE32(bytes);
-    h.size = readLE32(bytes + 4);
-    h.version = readLE32(bytes + 8);
-    if (h.version < 0) {
-        h.secondForm = true;
-        h.version = ~h.version;
-        h.size = static_cast<int32_t>(unscrambleBlockSize(static_cast<uint32_t>(h.size)));
-    }
-    return h;
+    return decodeParaBlockHeader(bytes);
 }
 
 void typeCodeText(int32_t code, char out[5])
