@@ -757,7 +757,47 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
     storeSections<P>(a, b, states);
 }
 
-// renderLP2PlusFM on P pairs of voices (P = 1 or 2).
+// The coefficients of one LP2+ FM sample: the three passes' smoothed FM inputs from the
+// lanes' FM input at frame i (the smoother advanced), and each pass's section coefficients.
+template <int P>
+inline void lp2FMCoefs(LaneFM& fm, int32_t i, const __m128d* gp, __m128d (*f1)[3], __m128d (*f2)[3])
+{
+    const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
+    __m128 s[3];
+    s[0] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), fm.smooth), fmIn);
+    s[1] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[0]), fmIn);
+    s[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[1]), fmIn);
+    fm.smooth = s[2];
+    for (int p = 0; p < P; ++p)
+        for (int q = 0; q < 3; ++q)
+            lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), f1[p][q], f2[p][q]);
+}
+
+// The controls of one LP2+ FM control step: cutoff coefficients, damping and gain ramp.
+template <int P>
+struct LP2FMStep {
+    __m128d gp[P], dp[P];
+    __m128 gains[kControlStep][P];
+    __m128d f1s[kControlStep][P][3], f2s[kControlStep][P][3];
+    int32_t count = 0;
+
+    void begin(PairControls<P>& ctl, int32_t c, int32_t frames)
+    {
+        ctl.step(c);
+        lp2Damping(ctl);
+        for (int p = 0; p < P; ++p) {
+            gp[p] = ctl.coef(p);
+            dp[p] = ctl.damping(p);
+        }
+        count = frames;
+        ctl.ramp(gains, frames);
+    }
+};
+
+// renderLP2PlusFM on P pairs of voices (P = 1 or 2). The sample loop is bound by the
+// sections' dependency chains and the coefficients by arithmetic throughput, so the
+// coefficients of each control step are computed while the samples of the step before run:
+// frame by frame in the same order, so every value is the same.
 template <int P>
 void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
 {
@@ -774,33 +814,24 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
     const float* in[N];
     for (int l = 0; l < N; ++l)
         in[l] = io[l].in;
-    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
-        ctl.step(c);
-        lp2Damping(ctl);
-        __m128d gp[P], dp[P];
-        for (int p = 0; p < P; ++p) {
-            gp[p] = ctl.coef(p);
-            dp[p] = ctl.damping(p);
-        }
-        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
-        __m128 gains[kControlStep][P];
-        ctl.ramp(gains, end - i0);
-        // The step's coefficients first, from the FM inputs alone: the sample loop then keeps
-        // the sections in registers.
-        __m128d f1s[kControlStep][P][3], f2s[kControlStep][P][3];
-        for (int32_t i = i0; i < end; ++i) {
-            // The three passes' smoothed FM inputs.
-            const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
-            __m128 s[3];
-            s[0] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), fm.smooth), fmIn);
-            s[1] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[0]), fmIn);
-            s[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[1]), fmIn);
-            fm.smooth = s[2];
-            for (int p = 0; p < P; ++p)
-                for (int q = 0; q < 3; ++q)
-                    lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), f1s[i - i0][p][q], f2s[i - i0][p][q]);
-        }
-        for (int32_t i = i0; i < end; ++i) {
+    LP2FMStep<P> stepBuffers[2];
+    const auto framesOf = [n](int32_t c) {
+        const int32_t left = n - c * kControlStep;
+        return left < kControlStep ? left : kControlStep;
+    };
+    const int32_t steps = (n + kControlStep - 1) / kControlStep;
+    stepBuffers[0].begin(ctl, 0, framesOf(0));
+    for (int32_t j = 0; j < stepBuffers[0].count; ++j)
+        lp2FMCoefs<P>(fm, j, stepBuffers[0].gp, stepBuffers[0].f1s[j], stepBuffers[0].f2s[j]);
+    for (int32_t c = 0; c < steps; ++c) {
+        LP2FMStep<P>& cur = stepBuffers[c & 1];
+        LP2FMStep<P>& next = stepBuffers[(c + 1) & 1];
+        const int32_t i0 = c * kControlStep;
+        next.count = 0;
+        if (c + 1 < steps)
+            next.begin(ctl, c + 1, framesOf(c + 1));
+        const auto sample = [&](int32_t j) {
+            const int32_t i = i0 + j;
             __m128 rs[P];
             #pragma GCC unroll 4
             for (int p = 0; p < P; ++p) {
@@ -808,10 +839,26 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
                 __m128d pass[3];
                 #pragma GCC unroll 4
                 for (int q = 0; q < 3; ++q)
-                    pass[q] = lp2PassPair(a[p], b[p], x, f1s[i - i0][p][q], f2s[i - i0][p][q], dp[p]);
-                rs[p] = _mm_mul_ps(lp2Result(pass[0], pass[1], pass[2], scale), gains[i - i0][p]);
+                    pass[q] = lp2PassPair(a[p], b[p], x, cur.f1s[j][p][q], cur.f2s[j][p][q], cur.dp[p]);
+                rs[p] = _mm_mul_ps(lp2Result(pass[0], pass[1], pass[2], scale), cur.gains[j][p]);
             }
             addInLaneOrder<P>(out, i, rs);
+        };
+        const auto ahead = [&](int32_t j) {
+            lp2FMCoefs<P>(fm, i0 + kControlStep + j, next.gp, next.f1s[j], next.f2s[j]);
+        };
+        if (cur.count == kControlStep && next.count == kControlStep) {
+            for (int32_t j = 0; j < kControlStep; ++j) {
+                sample(j);
+                ahead(j);
+            }
+        } else {
+            for (int32_t j = 0; j < kControlStep; ++j) {
+                if (j < cur.count)
+                    sample(j);
+                if (j < next.count)
+                    ahead(j);
+            }
         }
     }
     ctl.store(states);
