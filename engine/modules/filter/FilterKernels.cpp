@@ -794,10 +794,10 @@ struct LP2FMStep {
     }
 };
 
-// renderLP2PlusFM on P pairs of voices (P = 1 or 2). The sample loop is bound by the
-// sections' dependency chains and the coefficients by arithmetic throughput, so the
-// coefficients of each control step are computed while the samples of the step before run:
-// frame by frame in the same order, so every value is the same.
+// renderLP2PlusFM on P pairs of voices (P = 1 or 2). The coefficients of each control step
+// are computed while the samples of the step before run, which puts independent arithmetic
+// beside the sections' dependency chains; frame by frame in the same order, so every value
+// is the same.
 template <int P>
 void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
 {
