@@ -53,46 +53,12 @@ inline void ringFour(const float* a, const float* b, float* out, const float* de
 }
 #endif
 
-} // namespace
-
 // Both kernels run whole control steps: the ramps' targets are taken at each step's first
-// sample, as a per-sample test of (i & 7) would, without the test in the sample loop.
-void ringModMono(const float* in1, const float* in2, float* out, int32_t frames,
-                 const float* gains, const float* depths, RingState_c& st)
-{
-    float gain = st.gain;
-    float depth = st.depth;
-    for (int32_t i0 = 0; i0 < frames; i0 += 8) {
-        st.gain = gain;
-        st.depth = depth;
-        nextRingStep(st, *gains++, *depths++);
-        gain = st.gain;
-        depth = st.depth;
-        const float gainStep = st.gainStep;
-        const float depthStep = st.depthStep;
-        const int32_t end = frames - i0 < 8 ? frames : i0 + 8;
-#if defined(__SSE2__)
-        if (end - i0 == 8) {
-            RingRamps r;
-            r.fill(depth, gain, depthStep, gainStep);
-            ringFour(in1 + i0, in2 + i0, out + i0, r.depth, r.gain);
-            ringFour(in1 + i0 + 4, in2 + i0 + 4, out + i0 + 4, r.depth + 4, r.gain + 4);
-            continue;
-        }
-#endif
-        for (int32_t i = i0; i < end; ++i) {
-            depth += depthStep;
-            gain += gainStep;
-            out[i] += ((1.0f - depth) + depth * in1[i]) * in2[i] * gain;
-        }
-    }
-    st.gain = gain;
-    st.depth = depth;
-}
-
-void ringModStereo(const float* in1L, const float* in1R, const float* in2L, const float* in2R,
-                   float* outL, float* outR, int32_t frames, const float* gains,
-                   const float* depths, RingState_c& st)
+// sample, as a per-sample test of (i & 7) would, without the test in the sample loop. The
+// channels share the ramps.
+template <int Channels>
+void ringSteps(const float* const in1[], const float* const in2[], float* const out[],
+               int32_t frames, const float* gains, const float* depths, RingState_c& st)
 {
     float gain = st.gain;
     float depth = st.depth;
@@ -110,8 +76,8 @@ void ringModStereo(const float* in1L, const float* in1R, const float* in2L, cons
             RingRamps r;
             r.fill(depth, gain, depthStep, gainStep);
             for (int j = 0; j < 8; j += 4) {
-                ringFour(in1L + i0 + j, in2L + i0 + j, outL + i0 + j, r.depth + j, r.gain + j);
-                ringFour(in1R + i0 + j, in2R + i0 + j, outR + i0 + j, r.depth + j, r.gain + j);
+                for (int c = 0; c < Channels; ++c)
+                    ringFour(in1[c] + i0 + j, in2[c] + i0 + j, out[c] + i0 + j, r.depth + j, r.gain + j);
             }
             continue;
         }
@@ -119,13 +85,34 @@ void ringModStereo(const float* in1L, const float* in1R, const float* in2L, cons
         for (int32_t i = i0; i < end; ++i) {
             depth += depthStep;
             gain += gainStep;
-            float dry = 1.0f - depth;
-            outL[i] += (dry + depth * in1L[i]) * in2L[i] * gain;
-            outR[i] += (dry + depth * in1R[i]) * in2R[i] * gain;
+            const float dry = 1.0f - depth;
+            for (int c = 0; c < Channels; ++c)
+                out[c][i] += (dry + depth * in1[c][i]) * in2[c][i] * gain;
         }
     }
     st.gain = gain;
     st.depth = depth;
+}
+
+} // namespace
+
+void ringModMono(const float* in1, const float* in2, float* out, int32_t frames,
+                 const float* gains, const float* depths, RingState_c& st)
+{
+    const float* const a[1] = {in1};
+    const float* const b[1] = {in2};
+    float* const o[1] = {out};
+    ringSteps<1>(a, b, o, frames, gains, depths, st);
+}
+
+void ringModStereo(const float* in1L, const float* in1R, const float* in2L, const float* in2R,
+                   float* outL, float* outR, int32_t frames, const float* gains,
+                   const float* depths, RingState_c& st)
+{
+    const float* const a[2] = {in1L, in1R};
+    const float* const b[2] = {in2L, in2R};
+    float* const o[2] = {outL, outR};
+    ringSteps<2>(a, b, o, frames, gains, depths, st);
 }
 
 float distortionK(float intense)
