@@ -99,6 +99,56 @@ void benchProductOpen(benchmark::State& state)
 }
 BENCHMARK(benchProductOpen)->Unit(benchmark::kMillisecond);
 
+// Process CPU time (the benchmark runs on one thread), microsecond resolution.
+double cpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The workload on a started plug-in: a strike at the first block of every second of audio.
+// Stops and closes the plug-in when it goes.
+class StrikeWorkload {
+public:
+    StrikeWorkload(AEffect* plugin, int32_t frames)
+        : e(plugin), block(frames), left(static_cast<size_t>(frames)),
+          right(static_cast<size_t>(frames))
+    {
+        call(e, effMainsChanged, 0, 1);
+        call(e, effStartProcess);
+    }
+    ~StrikeWorkload()
+    {
+        call(e, effStopProcess);
+        call(e, effMainsChanged, 0, 0);
+        call(e, effClose);
+    }
+    // Renders one block; timed: the CPU time of the processing call in seconds (else 0,
+    // and no clock reading adds to the benchmark's own time).
+    double renderBlock(bool timed = false)
+    {
+        if (frame / kSecond != (frame - block) / kSecond || !struck) {
+            strike(e, struck);
+            struck = true;
+        }
+        float* outs[2] = {left.data(), right.data()};
+        const double t0 = timed ? cpuSeconds() : 0.0;
+        e->processReplacing(e, nullptr, outs, block);
+        const double t = timed ? cpuSeconds() - t0 : 0.0;
+        benchmark::DoNotOptimize(left.data());
+        frame += block;
+        return t;
+    }
+    int64_t frames() const { return frame; }
+
+private:
+    static constexpr int64_t kSecond = static_cast<int64_t>(kRate);
+    AEffect* e;
+    int32_t block;
+    std::vector<float> left, right;
+    int64_t frame = 0;
+    bool struck = false;
+};
+
 void benchProductBlock(benchmark::State& state)
 {
     const auto block = static_cast<int32_t>(state.range(0));
@@ -109,36 +159,13 @@ void benchProductBlock(benchmark::State& state)
     }
     e->setParameter(e, kFilterTypeRecord, 0.25f);
     e->setParameter(e, kChorusWetRecord, 0.6f);
-    call(e, effMainsChanged, 0, 1);
-    call(e, effStartProcess);
-    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
-    float* outs[2] = {left.data(), right.data()};
-    const int64_t second = static_cast<int64_t>(kRate);
-    int64_t frame = 0;
-    bool struck = false;
-    for (auto _ : state) {
-        // A strike at the first block of every second of audio.
-        if (frame / second != (frame - block) / second || !struck) {
-            strike(e, struck);
-            struck = true;
-        }
-        e->processReplacing(e, nullptr, outs, block);
-        benchmark::DoNotOptimize(left.data());
-        frame += block;
-    }
-    call(e, effStopProcess);
-    call(e, effMainsChanged, 0, 0);
-    call(e, effClose);
+    StrikeWorkload work(e, block);
+    for (auto _ : state)
+        work.renderBlock();
     state.counters["rtf"] = benchmark::Counter(static_cast<double>(block) / kRate,
                                                benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(benchProductBlock)->Arg(64)->Arg(512);
-
-// Process CPU time (the benchmark runs on one thread), microsecond resolution.
-double cpuSeconds()
-{
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
 
 void benchProductFilter(benchmark::State& state)
 {
@@ -155,31 +182,14 @@ void benchProductFilter(benchmark::State& state)
     FilterSV3_c& filter = plugin->getTarvoVoice(0).filterModule();
     filter.setValue(0, kFilterTypeRow, type);
     plugin->broadcastParamChange(kRecalcParamChanged, 0, &filter, kFilterTypeRow);
-    call(e, effMainsChanged, 0, 1);
-    call(e, effStartProcess);
-    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
-    float* outs[2] = {left.data(), right.data()};
-    const int64_t second = static_cast<int64_t>(kRate);
-    int64_t frame = 0;
-    bool struck = false;
+    StrikeWorkload work(e, block);
     double cpu = 0.0, worst = 0.0;
     for (auto _ : state) {
-        if (frame / second != (frame - block) / second || !struck) {
-            strike(e, struck);
-            struck = true;
-        }
-        const double t0 = cpuSeconds();
-        e->processReplacing(e, nullptr, outs, block);
-        const double t = cpuSeconds() - t0;
+        const double t = work.renderBlock(true);
         cpu += t;
         worst = t > worst ? t : worst;
-        benchmark::DoNotOptimize(left.data());
-        frame += block;
     }
-    call(e, effStopProcess);
-    call(e, effMainsChanged, 0, 0);
-    call(e, effClose);
-    const double audio = static_cast<double>(frame) / kRate;
+    const double audio = static_cast<double>(work.frames()) / kRate;
     state.counters["ms_per_s"] = audio > 0.0 ? cpu / audio * 1000.0 : 0.0;
     state.counters["worst_ms"] = worst * 1000.0;
     state.counters["rtf"] = cpu > 0.0 ? audio / cpu : 0.0;
