@@ -309,6 +309,20 @@ inline __m128 loadPoint(const WaveSample* p)
 #endif
 }
 
+// Two neighbouring table points, p[0] and p[1], into the two lowest lanes (the others 0)
+// with one 8-byte load. Each point lies whole within the load (points are 4-byte aligned,
+// so no point straddles a cache line), so each is still read as one indivisible value.
+inline __m128 loadPair(const WaveSample* p)
+{
+#if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+    __m128 v;
+    __asm__("movsd %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const WaveSample(*)[2]>(p)));
+    return v;
+#else
+    return _mm_unpacklo_ps(loadPoint(p), loadPoint(p + 1));
+#endif
+}
+
 // Four table points in one vector.
 inline __m128 loadFour(const WaveSample* p0, const WaveSample* p1, const WaveSample* p2, const WaveSample* p3)
 {
@@ -350,8 +364,11 @@ inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23, __m128 one
         const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j01, 0x55)));
         const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(j23));
         const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j23, 0x55)));
-        va = loadFour(t + j0, t + j1, t + j2, t + j3);
-        vb = loadFour(t + j0 + 1, t + j1 + 1, t + j2 + 1, t + j3 + 1);
+        // Each read's two points with one load: lanes a0 a1 b0 b1 and a2 a3 b2 b3.
+        const __m128 ab01 = _mm_unpacklo_ps(loadPair(t + j0), loadPair(t + j1));
+        const __m128 ab23 = _mm_unpacklo_ps(loadPair(t + j2), loadPair(t + j3));
+        va = _mm_movelh_ps(ab01, ab23);
+        vb = _mm_movehl_ps(ab23, ab01);
     }
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), va), _mm_mul_ps(f, vb));
 }
