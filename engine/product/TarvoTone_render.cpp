@@ -37,6 +37,20 @@ float clampSpeed(float x)
     return x > kMaxLfoSpeed ? kMaxLfoSpeed : x;
 }
 
+// One step of the smoothing of the filter's own cutoff.
+inline float smoothedStep(float smoothed, float target)
+{
+    return (1.0f - kCutoffSmoothing) * smoothed + kCutoffSmoothing * target;
+}
+
+inline bool sameBits(float a, float b)
+{
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 // n copies of v.
 template <int32_t n>
 void fillSteps(float* out, float v)
@@ -117,7 +131,7 @@ void TarvoTone_c::setupBlock()
 void TarvoTone_c::writeStep(int32_t k, float bendPitch)
 {
     // c. The filter's own cutoff, smoothed.
-    cutoffSmoothed = (1.0f - kCutoffSmoothing) * cutoffSmoothed + kCutoffSmoothing * filter.getOutputValue(0);
+    cutoffSmoothed = smoothedStep(cutoffSmoothed, filter.getOutputValue(0));
     live.cutoff += cutoffSmoothed;
     // d. Reach of the filter envelope: towards 1, or towards 0 when inverted.
     const float t = envInvert ? 0.0f : 1.0f;
@@ -240,10 +254,27 @@ int32_t TarvoTone_c::runPlainSteps(int32_t stepCount, float bendPitch)
             increment[i] = segments[i].increment;
         }
         const int32_t end = k + u;
+        const float nextSmoothed = smoothedStep(smoothed, filterCutoff);
+        if (sameBits(nextSmoothed, smoothed)) {
+            // The smoothing has settled on its fixed point: every step of the stretch gives
+            // the same smoothed value, cutoff and reach, so they are computed once and the
+            // steps no longer wait on the smoothing's chain.
+            cutoff = c.cutoff + smoothed;
+            range = (reach - cutoff) * depth;
+            for (; k < end; ++k) {
+                for (int32_t i = 0; i < kSegments; ++i)
+                    value[i] += increment[i];
+                const float p = pitchBase + value[kSegGlide];
+                osc1Pitch[k] = p + c.osc1Pitch;
+                osc2Pitch[k] = p + c.osc2Pitch;
+                cutoffOut[k] = range * value[kSegFilEnv] + cutoff;
+                levelOut[k] = c.mainAmp * value[kSegAmpEnv];
+            }
+        }
         for (; k < end; ++k) {
             for (int32_t i = 0; i < kSegments; ++i)
                 value[i] += increment[i];
-            smoothed = (1.0f - kCutoffSmoothing) * smoothed + kCutoffSmoothing * filterCutoff;
+            smoothed = smoothedStep(smoothed, filterCutoff);
             cutoff = c.cutoff + smoothed;
             range = (reach - cutoff) * depth;
             const float p = pitchBase + value[kSegGlide];

@@ -1,5 +1,7 @@
 // The envelope's curve pieces and the step and power arithmetic shared by the modulators.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,68 @@ TEST(EnvSegmentMath, PowersMatchTheLibraryClosely)
     EXPECT_NEAR(pow2Approx(-1.0), 0.5, 1e-3);
     EXPECT_EQ(pow2Approx(0.0), 1.0);
     EXPECT_NEAR(std::pow(pow2Approx(-0.5), 4), 0.25, 2e-3);
+}
+
+// The series stop at the first term too small to change their sum; every result must be
+// the full series' bit for bit. The full series, as they were before they stopped early:
+double fullExp2(double x)
+{
+    if (!(x == x))
+        return x;
+    if (x > 1023.0)
+        x = 1023.0;
+    if (x < -1022.0)
+        return 0.0;
+    const int n = static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5);
+    const double r = (x - n) * 0.69314718055994530942;
+    double term = 1.0;
+    double sum = 1.0;
+    for (int k = 1; k < 18; ++k) {
+        term = term * r / k;
+        sum += term;
+    }
+    return sum * std::ldexp(1.0, n);
+}
+
+double fullLog2Series(double s)
+{
+    const double s2 = s * s;
+    double term = s;
+    double sum = 0.0;
+    for (int k = 1; k < 40; k += 2) {
+        sum += term / k;
+        term *= s2;
+    }
+    return sum;
+}
+
+TEST(EnvSegmentMath, ShortenedSeriesGiveTheFullSeriesBits)
+{
+    auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    // Dense sweeps over the remainders and integer parts, the ends and the halves included.
+    for (int i = -200000; i <= 200000; ++i) {
+        const double x = i * 0.0001173;
+        ASSERT_EQ(bits(exp2Exact(x)), bits(fullExp2(x))) << x;
+    }
+    const double edges[] = {0.0, -0.0, 0.5, -0.5, 1e-300, -1e-300, 1e-17, 0.4999999999999999,
+                            -1021.7, -1022.0, 1022.9, 1023.0, 2000.0, -5000.0};
+    for (double x : edges)
+        EXPECT_EQ(bits(exp2Exact(x)), bits(fullExp2(x))) << x;
+    // log2Exact's series runs on s = (m - 1) / (m + 1) of a mantissa m in sqrt(1/2)..sqrt(2);
+    // the whole result is e + 2 sum / ln 2, so equal sums give equal results. Checked
+    // through log2Exact itself: x = m is its own mantissa.
+    for (int i = 1; i < 200000; ++i) { // the open range: its ends take other exponents
+        const double m = 0.7071067811865476 + i * (0.7071067811865475 / 200000.0);
+        const double s = (m - 1.0) / (m + 1.0);
+        const double want = 0.0 + 2.0 * fullLog2Series(s) / 0.69314718055994530942;
+        if (m > 1.4142135623730951)
+            continue; // halved into the other end of the range by log2Exact
+        ASSERT_EQ(bits(log2Exact(m)), bits(want)) << m;
+    }
 }
 
 TEST(EnvCurve, OneSecondAttackIsCutIntoThirtyTwoPiecesOfAboutEqualLength)

@@ -66,29 +66,44 @@ TEST(RingDistKernel, DepthTargetsAreClampedAndStereoKeepsTheSides)
     EXPECT_FLOAT_EQ(bad.gain, 1.0f);
 }
 
-// The kernels run whole steps four samples at a time; every sample must still be the
-// per-sample expression of the ramps, bit for bit, for any length (a partial last step too).
+// The kernels run whole steps four samples at a time, and a step whose ramp additions no
+// longer move a ramp holds it without adding; every sample must still be the per-sample
+// expression of the ramps, bit for bit, for any length (a partial last step too): targets
+// that move every step, targets held until the ramps settle (one of them or both), and a
+// ramp at -0 (adding +0 turns it into +0, so it does not hold).
 TEST(RingDistKernel, EverySampleIsThePerSampleExpression)
 {
-    for (const int frames : {8, 29, 64}) {
-        float in1[64], in2[64], in3[64], in4[64], gains[8], depths[8];
-        for (int i = 0; i < 64; ++i) {
+    enum Targets { kMoving, kHeld, kHeldGainOnly, kNegativeZero };
+    struct Case {
+        int frames;
+        Targets targets;
+    };
+    const Case cases[] = {{8, kMoving},        {29, kMoving},  {64, kMoving}, {256, kHeld}, {203, kHeld},
+                          {256, kHeldGainOnly}, {64, kNegativeZero}};
+    for (const Case& c : cases) {
+        constexpr int kMax = 256;
+        const int frames = c.frames;
+        float in1[kMax], in2[kMax], in3[kMax], in4[kMax], gains[kMax / 8], depths[kMax / 8];
+        for (int i = 0; i < kMax; ++i) {
             in1[i] = std::sin(0.37f * i);
-            in2[i] = 0.9f - 0.031f * i;
+            in2[i] = 0.9f - 0.0031f * i;
             in3[i] = std::cos(0.23f * i);
-            in4[i] = 0.013f * i - 0.4f;
+            in4[i] = 0.0013f * i - 0.4f;
         }
-        for (int k = 0; k < 8; ++k) {
-            gains[k] = 0.3f + 0.17f * k;
-            depths[k] = 0.91f - 0.13f * k;
+        for (int k = 0; k < kMax / 8; ++k) {
+            const bool moving = c.targets == kMoving || (c.targets == kHeldGainOnly && k % 2 == 1);
+            gains[k] = c.targets == kNegativeZero ? 0.0f : (c.targets == kMoving ? 0.3f + 0.17f * (k % 8) : 0.175f);
+            depths[k] = c.targets == kNegativeZero ? -0.0f : (moving ? 0.91f - 0.13f * (k % 8) : 0.5f);
         }
-        float mono[64], left[64], right[64], wantMono[64], wantLeft[64], wantRight[64];
-        for (int i = 0; i < 64; ++i)
+        float mono[kMax], left[kMax], right[kMax], wantMono[kMax], wantLeft[kMax], wantRight[kMax];
+        for (int i = 0; i < kMax; ++i)
             mono[i] = left[i] = right[i] = wantMono[i] = wantLeft[i] = wantRight[i] = 0.01f * i;
+        const float gain0 = c.targets == kNegativeZero ? -0.0f : 0.2f;
+        const float depth0 = c.targets == kNegativeZero ? -0.0f : 0.7f;
         RingState_c st, stereo;
-        st.gain = stereo.gain = 0.2f;
-        st.depth = stereo.depth = 0.7f;
-        float gain = 0.2f, depth = 0.7f, gainStep = 0.0f, depthStep = 0.0f;
+        st.gain = stereo.gain = gain0;
+        st.depth = stereo.depth = depth0;
+        float gain = gain0, depth = depth0, gainStep = 0.0f, depthStep = 0.0f;
         for (int i = 0; i < frames; ++i) {
             if (i % 8 == 0) { // each step ramps towards its targets (depth clamped to 0..1)
                 const float d = depths[i / 8] > 1.0f ? 1.0f : (depths[i / 8] < 0.0f ? 0.0f : depths[i / 8]);
@@ -103,11 +118,13 @@ TEST(RingDistKernel, EverySampleIsThePerSampleExpression)
         }
         ringModMono(in1, in2, mono, frames, gains, depths, st);
         ringModStereo(in1, in3, in2, in4, left, right, frames, gains, depths, stereo);
-        EXPECT_EQ(std::memcmp(mono, wantMono, sizeof mono), 0) << frames;
-        EXPECT_EQ(std::memcmp(left, wantLeft, sizeof left), 0) << frames;
-        EXPECT_EQ(std::memcmp(right, wantRight, sizeof right), 0) << frames;
-        EXPECT_EQ(std::memcmp(&st.gain, &gain, sizeof gain), 0) << frames;
-        EXPECT_EQ(std::memcmp(&stereo.depth, &depth, sizeof depth), 0) << frames;
+        EXPECT_EQ(std::memcmp(mono, wantMono, sizeof mono), 0) << frames << " " << c.targets;
+        EXPECT_EQ(std::memcmp(left, wantLeft, sizeof left), 0) << frames << " " << c.targets;
+        EXPECT_EQ(std::memcmp(right, wantRight, sizeof right), 0) << frames << " " << c.targets;
+        EXPECT_EQ(std::memcmp(&st.gain, &gain, sizeof gain), 0) << frames << " " << c.targets;
+        EXPECT_EQ(std::memcmp(&st.depth, &depth, sizeof depth), 0) << frames << " " << c.targets;
+        EXPECT_EQ(std::memcmp(&stereo.depth, &depth, sizeof depth), 0) << frames << " " << c.targets;
+        EXPECT_EQ(std::memcmp(&stereo.gain, &gain, sizeof gain), 0) << frames << " " << c.targets;
     }
 }
 

@@ -1,8 +1,15 @@
 #include "engine/modules/envelope/SegmentMath.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kLn2 = 0.69314718055994530942;
+// A term below 2^-56 of a positive partial sum moves it by less than half the spacing of
+// doubles on either side of it, so adding it changes nothing. The series below stop at the
+// first such term: their later terms are smaller still, so the full series gives the same
+// bits.
+constexpr double kNegligible = 1.0 / 72057594037927936.0; // 2^-56
 
 // 2^n for an integer n within the double exponent range, built from the bits.
 double pow2Int(int n)
@@ -30,11 +37,14 @@ double exp2Exact(double x)
     // Nearest integer n, remainder r in -0.5..0.5.
     int n = static_cast<int>(x >= 0.0 ? x + 0.5 : x - 0.5);
     double r = (x - n) * kLn2; // |r| <= 0.347
-    // e^r by its series; 18 terms leave an error far below one unit in the last place.
+    // e^r by its series; 18 terms leave an error far below one unit in the last place. The
+    // partial sums stay within 0.65..1.42, and the terms shrink (|r| / k < 1).
     double term = 1.0;
     double sum = 1.0;
     for (int k = 1; k < 18; ++k) {
         term = term * r / k;
+        if (std::fabs(term) < sum * kNegligible)
+            break;
         sum += term;
     }
     return sum * pow2Int(n);
@@ -66,10 +76,15 @@ double log2Exact(double x)
     // ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <= 0.1716.
     double s = (m - 1.0) / (m + 1.0);
     double s2 = s * s;
+    // Every term has the sign of s, as the partial sums have, and each is below s^2 of the
+    // one before.
     double term = s;
     double sum = 0.0;
     for (int k = 1; k < 40; k += 2) {
-        sum += term / k;
+        const double q = term / k;
+        if (std::fabs(q) < std::fabs(sum) * kNegligible)
+            break;
+        sum += q;
         term *= s2;
     }
     return (e - shift) + 2.0 * sum / kLn2;

@@ -20,17 +20,22 @@ inline float pull(float y, float c1)
 }
 
 #if defined(__SSE2__)
+// Four table values in one register, built from the four loads (staging them in memory
+// and reading them back as one vector would stall on the store forwarding).
+inline __m128 tableFour(int32_t idx)
+{
+    return _mm_set_ps(noiseTableValue(idx + 3), noiseTableValue(idx + 2), noiseTableValue(idx + 1),
+                      noiseTableValue(idx));
+}
+
 // A whole run of white noise, four samples at a time: the same products and sums as the
 // sample loop of render.
 template <bool AM>
 inline void whiteRun(int32_t idx, float a, float* out, const float* in)
 {
-    alignas(16) float x[8];
-    for (int j = 0; j < 8; ++j)
-        x[j] = noiseTableValue(idx + j);
     const __m128 av = _mm_set1_ps(a);
     for (int j = 0; j < 8; j += 4) {
-        __m128 v = _mm_load_ps(x + j);
+        __m128 v = tableFour(idx + j);
         if (AM)
             v = _mm_mul_ps(_mm_mul_ps(v, _mm_loadu_ps(in + j)), av);
         else
@@ -53,9 +58,11 @@ void render(State& st, const Controls& c, float* out, const float* in, int32_t n
     if (!(y > -1e9f && y < 1e9f))
         y = 0.0f; // a non-finite state restarts
     int32_t idx = st.tableIndex;
+    // The stream in a local: out may alias the state as far as the compiler knows.
+    RandomStream15 starts = st.starts;
     for (int32_t i0 = 0, k = 0; i0 < n; i0 += 8, ++k) {
         float a = c.amp != nullptr ? c.amp[k] : 1.0f;
-        idx = st.starts.next() % 128;
+        idx = starts.next() % 128;
         float cp = 0.0f;
         if (C == kPink) {
             a *= 0.6f;
@@ -90,6 +97,7 @@ void render(State& st, const Controls& c, float* out, const float* in, int32_t n
     }
     st.filterState = y;
     st.tableIndex = idx;
+    st.starts = starts;
 }
 
 template void render<kWhite, false>(State&, const Controls&, float*, const float*, int32_t);

@@ -1,6 +1,7 @@
 #include "engine/modules/ringdist/RingKernel.h"
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,20 +26,42 @@ inline void nextRingStep(RingState_c& st, float gainTarget, float depthTarget)
     st.depthStep = (clampF(depthTarget, 0.0f, 1.0f) - st.depth) * 0.125f;
 }
 
-// The ramps of a whole control step, ahead of its samples: the same additions, one after
+// Whether adding `step` leaves `value` as it is, bit for bit: then all eight additions of
+// a step do, and the ramp holds its value for the step. A held note's ramps settle there
+// within a few steps (the steps become too small to move the value), and the chain of
+// eight dependent additions per step is then skipped.
+inline bool rampHolds(float value, float step)
+{
+    const float next = value + step;
+    uint32_t a, b;
+    std::memcpy(&a, &value, sizeof a);
+    std::memcpy(&b, &next, sizeof b);
+    return a == b;
+}
+
+// One ramp of a whole control step, ahead of its samples: the same additions, one after
 // the other, so the sample loops below can run four samples at a time.
+inline void fillRamp(float* out, float& v, float step)
+{
+    if (rampHolds(v, step)) {
+        for (int j = 0; j < 8; ++j)
+            out[j] = v;
+        return;
+    }
+    for (int j = 0; j < 8; ++j) {
+        v += step;
+        out[j] = v;
+    }
+}
+
 struct RingRamps {
     alignas(16) float depth[8];
     alignas(16) float gain[8];
 
     void fill(float& d, float& g, float depthStep, float gainStep)
     {
-        for (int j = 0; j < 8; ++j) {
-            d += depthStep;
-            g += gainStep;
-            depth[j] = d;
-            gain[j] = g;
-        }
+        fillRamp(depth, d, depthStep);
+        fillRamp(gain, g, gainStep);
     }
 };
 
