@@ -660,16 +660,6 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
 constexpr int32_t kLP2Chunk = 128;
 constexpr int32_t kLP2ChunkSteps = kLP2Chunk / kControlStep;
 
-// Both lanes below 1 in magnitude (false for NaN). The test runs on the magnitude's high
-// word as an integer, off the floating-point adders that the sections keep busy: a magnitude
-// is below 1.0 exactly when its high word is below that of 1.0.
-inline bool belowOne(__m128d x)
-{
-    const __m128i magnitude = _mm_castpd_si128(_mm_andnot_pd(_mm_set1_pd(-0.0), x));
-    const __m128i below = _mm_cmpgt_epi32(_mm_set1_epi32(0x3ff00000), magnitude);
-    return (_mm_movemask_ps(_mm_castsi128_ps(below)) & 0xA) == 0xA;
-}
-
 // The two sections of a pair of lanes without their highs: no pass reads them, so only the
 // last frame of a chunk keeps them.
 struct LP2Pair {
@@ -685,8 +675,7 @@ inline __m128d lp2Pass(LP2Pair& s, __m128d x, __m128d f1, __m128d f2, __m128d d,
     const __m128d hA = _mm_sub_pd(_mm_sub_pd(x, s.lowA), _mm_mul_pd(d, s.bandA));
     s.bandA = _mm_add_pd(s.bandA, _mm_mul_pd(f1, hA));
     s.lowA = _mm_add_pd(s.lowA, _mm_mul_pd(f1, s.bandA));
-    if (__builtin_expect(!belowOne(s.lowA), 0))
-        s.lowA = clampPair(s.lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
+    s.lowA = clampPair(s.lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
     const __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(s.lowA));
     const __m128d hB = _mm_sub_pd(_mm_sub_pd(y, s.lowB), s.bandB);
     s.bandB = _mm_add_pd(s.bandB, _mm_mul_pd(f2, hB));
