@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kChannelSlot[InBuffer2_c::kMaxChannels] = {0, 2, 4, 5, 6, 7};
@@ -556,7 +560,17 @@ void InBuffer2_c::addScaled(float* dst, const float* src, int32_t n, const float
         addInto(dst, src, n);
         return;
     }
-    for (int32_t i0 = 0; i0 < n; i0 += 8) {
+    int32_t i0 = 0;
+#if defined(__SSE2__)
+    // Whole groups of 8 frames four at a time: the same products and sums.
+    for (; i0 + 8 <= n; i0 += 8) {
+        const __m128 g = _mm_set1_ps(gains[i0 >> 3]);
+        _mm_storeu_ps(dst + i0, _mm_add_ps(_mm_loadu_ps(dst + i0), _mm_mul_ps(g, _mm_loadu_ps(src + i0))));
+        _mm_storeu_ps(dst + i0 + 4,
+                      _mm_add_ps(_mm_loadu_ps(dst + i0 + 4), _mm_mul_ps(g, _mm_loadu_ps(src + i0 + 4))));
+    }
+#endif
+    for (; i0 < n; i0 += 8) {
         const float g = gains[i0 >> 3];
         const int32_t end = std::min(n, i0 + 8);
         for (int32_t i = i0; i < end; ++i)
@@ -572,7 +586,17 @@ void InBuffer2_c::copyScaled(float* dst, const float* src, int32_t n, const floa
         copyInto(dst, src, n);
         return;
     }
-    for (int32_t i0 = 0; i0 < n; i0 += 8) {
+    int32_t i0 = 0;
+#if defined(__SSE2__)
+    for (; i0 + 8 <= n; i0 += 8) {
+        const __m128 g = _mm_set1_ps(gains[i0 >> 3]);
+        const __m128 a = _mm_mul_ps(g, _mm_loadu_ps(src + i0));
+        const __m128 b = _mm_mul_ps(g, _mm_loadu_ps(src + i0 + 4));
+        _mm_storeu_ps(dst + i0, a);
+        _mm_storeu_ps(dst + i0 + 4, b);
+    }
+#endif
+    for (; i0 < n; i0 += 8) {
         const float g = gains[i0 >> 3];
         const int32_t end = std::min(n, i0 + 8);
         for (int32_t i = i0; i < end; ++i)

@@ -16,6 +16,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/buses/InBuffer2.h"
 #include "engine/product/Tarvo.h"
 #include "engine/product/TarvoGlo.h"
@@ -67,7 +71,15 @@ void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
     float* samples = nullptr;
     if (!bus.beginMonoWrite(&samples, false))
         return;
-    for (int32_t i = 0; i < frames; ++i)
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= frames; i += 8) {
+        const __m128 g = _mm_set1_ps(gains[i >> 3]);
+        _mm_storeu_ps(samples + i, _mm_mul_ps(_mm_loadu_ps(samples + i), g));
+        _mm_storeu_ps(samples + i + 4, _mm_mul_ps(_mm_loadu_ps(samples + i + 4), g));
+    }
+#endif
+    for (; i < frames; ++i)
         samples[i] *= gains[i >> 3];
     bus.endMonoWrite();
 }
