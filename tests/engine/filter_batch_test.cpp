@@ -96,7 +96,7 @@ TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
             if (family == svf::kFM && lanes == 8)
                 continue;
             for (int type = svf::kLP12; type <= svf::kLP2Plus; ++type) {
-                for (int frames : {256, 61, 8}) {
+                for (int frames : {256, 139, 61, 8}) {
                     for (bool nonFinite : {false, true}) {
                         SCOPED_TRACE(::testing::Message()
                                      << (family == svf::kFM ? "FM" : "per step") << " lanes " << lanes << " type "

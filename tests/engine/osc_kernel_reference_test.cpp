@@ -102,6 +102,9 @@ TEST(OscKernelReference, MatchesTheFrameByFrameForm)
         {"at the warp's bend", osc::kPlain, 0.0f, 512.0, 0.05f, 0, 0, 16},
         {"below the bend", osc::kPlain, 1e-9f, below512, 0.05f, 0, 3, 16},
         {"above the bend", osc::kPlain, 1e-9f, above512, 0.05f, 0, 1, 16},
+        // Warped reads whose last position nears 1023 (the bound of the unmasked reads).
+        {"warped near the top", osc::kPlain, 1e-6f, 1022.2, 0.05f, 0, 1, 16},
+        {"wide warp near the top", osc::kPlain, 0.02f, 1022.7, 0.5f, 0, 1, 24},
         {"fast", osc::kPlain, 700.0f, 3.0, 0.05f, 0, 0, 64},
         {"halved", osc::kPlain, 5000.0f, 3.0, 0.05f, 0, 0, 64},
         {"backwards", osc::kPlain, -17.5f, 12.0, 0.05f, 0, 0, 128},

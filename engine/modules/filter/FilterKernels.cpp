@@ -598,66 +598,12 @@ inline __m128d fmCoefPair(__m128d smooth, __m128d g)
     return _mm_min_pd(_mm_max_pd(gg, _mm_set1_pd(0.0001)), _mm_set1_pd(1.0));
 }
 
-// One LP2+ pass on a pair of lanes: the first section (clamped at 1) and the second one on
-// its output narrowed to single precision; the second section's low.
-inline __m128d lp2PassPair(Pair& a, Pair& b, __m128d x, __m128d f1, __m128d f2, __m128d d)
-{
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d negOne = _mm_set1_pd(-1.0);
-    sectionPair<false, true, false>(a, x, f1, d, one, one, negOne);
-    sectionPair<false, false, true>(b, _mm_cvtps_pd(_mm_cvtpd_ps(a.low)), f2, one, one, one, negOne);
-    return b.low;
-}
-
 // The three passes' result of lp2Sample before the gain: the first two passes narrowed to
 // single precision and summed, then the third added in double precision.
 inline __m128 lp2Result(__m128d p0, __m128d p1, __m128d last, __m128d scale)
 {
     const __m128 firstTwo = _mm_add_ps(_mm_cvtpd_ps(p0), _mm_cvtpd_ps(p1));
     return _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(firstTwo), last), scale));
-}
-
-// renderLP2PlusMod on P pairs of voices.
-template <int P>
-void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
-{
-    constexpr int N = 2 * P;
-    if (n <= 0)
-        return;
-    float* out = io[0].out;
-    const __m128d scale = _mm_set1_pd(static_cast<double>(0.33333334f));
-    PairControls<P> ctl(states, io);
-    Pair a[P], b[P];
-    loadSections<P>(states, a, b);
-    const float* in[N];
-    for (int l = 0; l < N; ++l)
-        in[l] = io[l].in;
-    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
-        ctl.step(c);
-        lp2Damping(ctl);
-        __m128d f1[P], f2[P], dp[P];
-        for (int p = 0; p < P; ++p) {
-            lp2CoefsPair(ctl.coef(p), f1[p], f2[p]);
-            dp[p] = ctl.damping(p);
-        }
-        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
-        __m128 gains[kControlStep][P];
-        ctl.ramp(gains, end - i0);
-        for (int32_t i = i0; i < end; ++i) {
-            __m128 rs[P];
-            #pragma GCC unroll 4
-            for (int p = 0; p < P; ++p) {
-                const __m128d x = _mm_cvtps_pd(inputPair(in, p, i));
-                const __m128d p0 = lp2PassPair(a[p], b[p], x, f1[p], f2[p], dp[p]);
-                const __m128d p1 = lp2PassPair(a[p], b[p], x, f1[p], f2[p], dp[p]);
-                const __m128d last = lp2PassPair(a[p], b[p], x, f1[p], f2[p], dp[p]);
-                rs[p] = _mm_mul_ps(lp2Result(p0, p1, last, scale), gains[i - i0][p]);
-            }
-            addInLaneOrder<P>(out, i, rs);
-        }
-    }
-    ctl.store(states);
-    storeSections<P>(a, b, states);
 }
 
 // The FM smoother of four lanes, and the lanes' FM inputs.
@@ -757,10 +703,271 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
     storeSections<P>(a, b, states);
 }
 
-// The coefficients of one LP2+ FM sample: the three passes' smoothed FM inputs from the
-// lanes' FM input at frame i (the smoother advanced), and each pass's section coefficients.
+// --- LP2+ on pairs of lanes ------------------------------------------------------------------
+//
+// A piece runs in chunks of up to kLP2Chunk frames, each in three loops. The control steps
+// come first: coefficients, damping and gain ramps depend on the control entries alone, so
+// they run as vector work ahead of the samples instead of as a stall at every step. Then the
+// sections run over the chunk, pass by pass across the pairs, and store each frame's results
+// (gain applied) as rows of four lanes. Then the rows are added into the output four frames
+// at a time. Every frame's output sum runs in lane order, as the lanes one after another
+// would, and every value comes from the same operations as in the single kernels.
+
+constexpr int32_t kLP2Chunk = 128;
+constexpr int32_t kLP2ChunkSteps = kLP2Chunk / kControlStep;
+
+// Both lanes below 1 in magnitude (false for NaN). The test runs on the magnitude's high
+// word as an integer, off the floating-point adders that the sections keep busy: a magnitude
+// is below 1.0 exactly when its high word is below that of 1.0.
+inline bool belowOne(__m128d x)
+{
+    const __m128i magnitude = _mm_castpd_si128(_mm_andnot_pd(_mm_set1_pd(-0.0), x));
+    const __m128i below = _mm_cmpgt_epi32(_mm_set1_epi32(0x3ff00000), magnitude);
+    return (_mm_movemask_ps(_mm_castsi128_ps(below)) & 0xA) == 0xA;
+}
+
+// The two sections of a pair of lanes without their highs: no pass reads them, so only the
+// last frame of a chunk keeps them.
+struct LP2Pair {
+    __m128d lowA, bandA, lowB, bandB;
+};
+
+// One LP2+ pass on a pair of lanes: the first section (clamped at 1) and the second one on
+// its output narrowed to single precision; the second section's low. KeepHigh stores the
+// sections' highs in highs[0] and highs[1].
+template <bool KeepHigh>
+inline __m128d lp2Pass(LP2Pair& s, __m128d x, __m128d f1, __m128d f2, __m128d d, __m128d* highs)
+{
+    const __m128d hA = _mm_sub_pd(_mm_sub_pd(x, s.lowA), _mm_mul_pd(d, s.bandA));
+    s.bandA = _mm_add_pd(s.bandA, _mm_mul_pd(f1, hA));
+    s.lowA = _mm_add_pd(s.lowA, _mm_mul_pd(f1, s.bandA));
+    if (__builtin_expect(!belowOne(s.lowA), 0))
+        s.lowA = clampPair(s.lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
+    const __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(s.lowA));
+    const __m128d hB = _mm_sub_pd(_mm_sub_pd(y, s.lowB), s.bandB);
+    s.bandB = _mm_add_pd(s.bandB, _mm_mul_pd(f2, hB));
+    s.lowB = _mm_add_pd(s.lowB, _mm_mul_pd(f2, s.bandB));
+    if (KeepHigh) {
+        highs[0] = hA;
+        highs[1] = hB;
+    }
+    return s.lowB;
+}
+
+// The sections of P pairs of lanes at frame i of a chunk, pass by pass across the pairs (so
+// the processor finds independent chains close together): rows[q][i] := the results of
+// lanes 4q .. 4q + 3 times their gains gains[q][i]. Coefs gives pass q's coefficients and
+// the damping of pair p at frame i.
+template <int P, bool KeepHigh, class Coefs>
+inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs& coefs,
+                     const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale)
+{
+    __m128d x[P], pass[P][3];
+    #pragma GCC unroll 4
+    for (int p = 0; p < P; ++p)
+        x[p] = _mm_cvtps_pd(inputPair(in, p, i));
+    Coefs c = coefs;
+    #pragma GCC unroll 3
+    for (int q = 0; q < 3; ++q) {
+        // The coefficients are read from memory at every pass: kept in registers they push
+        // the sections' state out to the stack.
+        c.reload();
+        #pragma GCC unroll 4
+        for (int p = 0; p < P; ++p) {
+            const __m128d f1 = c.f1(i, p, q);
+            const __m128d f2 = c.f2(i, p, q);
+            const __m128d d = c.damping(i, p);
+            if (KeepHigh && q == 2)
+                pass[p][q] = lp2Pass<true>(s[p], x[p], f1, f2, d, highs[p]);
+            else
+                pass[p][q] = lp2Pass<false>(s[p], x[p], f1, f2, d, nullptr);
+        }
+    }
+    __m128 r[P];
+    #pragma GCC unroll 4
+    for (int p = 0; p < P; ++p)
+        r[p] = lp2Result(pass[p][0], pass[p][1], pass[p][2], scale);
+    #pragma GCC unroll 2
+    for (int q = 0; q < (P + 1) / 2; ++q) {
+        const __m128 quad = 2 * q + 1 < P ? _mm_movelh_ps(r[2 * q], r[2 * q + 1 < P ? 2 * q + 1 : 2 * q]) : r[2 * q];
+        rows[q][i] = _mm_mul_ps(quad, gains[q][i]);
+    }
+}
+
+// Frames first .. first + count - 1 of a chunk; the last one keeps the highs.
+// Beside frame first + j, ahead(j) runs: independent work that fills the processor while
+// the sections' chains wait.
+template <int P, class Coefs, class Ahead>
+inline void lp2Frames(LP2Pair* s, const float* const* in, int32_t first, int32_t count, const Coefs& coefs,
+                      const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale,
+                      const Ahead& ahead)
+{
+    const int32_t last = first + count - 1;
+    for (int32_t i = first; i < last; ++i) {
+        lp2Frame<P, false>(s, in, i, coefs, gains, rows, highs, scale);
+        ahead(i - first);
+    }
+    lp2Frame<P, true>(s, in, last, coefs, gains, rows, highs, scale);
+    ahead(count - 1);
+}
+
+// out[i] += the rows' Lanes lanes (2, 4 or 8) in lane order, for frames 0 .. frames - 1;
+// four frames at a time.
+template <int Lanes>
+inline void addRows(float* out, const __m128 (*rows)[kLP2Chunk], int32_t frames)
+{
+    constexpr int kQuads = (Lanes + 3) / 4;
+    int32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        __m128 o = _mm_loadu_ps(out + i);
+        for (int q = 0; q < kQuads; ++q) {
+            __m128 r0 = rows[q][i], r1 = rows[q][i + 1], r2 = rows[q][i + 2], r3 = rows[q][i + 3];
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            o = _mm_add_ps(o, r0);
+            o = _mm_add_ps(o, r1);
+            if (Lanes > 2) {
+                o = _mm_add_ps(o, r2);
+                o = _mm_add_ps(o, r3);
+            }
+        }
+        _mm_storeu_ps(out + i, o);
+    }
+    for (; i < frames; ++i) {
+        float o = out[i];
+        for (int q = 0; q < kQuads; ++q) {
+            alignas(16) float r[4];
+            _mm_store_ps(r, rows[q][i]);
+            for (int l = 0; l < (Lanes < 4 ? Lanes : 4); ++l)
+                o += r[l];
+        }
+        out[i] = o;
+    }
+}
+
+// The sections of P pairs in the lanes' states, and back.
 template <int P>
-inline void lp2FMCoefs(LaneFM& fm, int32_t i, const __m128d* gp, __m128d (*f1)[3], __m128d (*f2)[3])
+inline void loadLP2(State* const* states, LP2Pair* s, __m128d (*highs)[2])
+{
+    for (int p = 0; p < P; ++p) {
+        const Pair a = loadPair(states[2 * p]->leftA, states[2 * p + 1]->leftA);
+        const Pair b = loadPair(states[2 * p]->leftB, states[2 * p + 1]->leftB);
+        s[p] = {a.low, a.band, b.low, b.band};
+        highs[p][0] = a.high;
+        highs[p][1] = b.high;
+    }
+}
+
+template <int P>
+inline void storeLP2(const LP2Pair* s, const __m128d (*highs)[2], State* const* states)
+{
+    for (int p = 0; p < P; ++p) {
+        storePair({s[p].lowA, highs[p][0], s[p].bandA}, states[2 * p]->leftA, states[2 * p + 1]->leftA);
+        storePair({s[p].lowB, highs[p][1], s[p].bandB}, states[2 * p]->leftB, states[2 * p + 1]->leftB);
+    }
+}
+
+// The gain ramp of one control step, count frames from frame first of the chunk:
+// rows[q][i] is quad q's gain at frame i.
+template <int P>
+inline void gainRows(PairControls<P>& ctl, __m128 (*rows)[kLP2Chunk], int32_t first, int32_t count)
+{
+    for (int q = 0; q < PairControls<P>::kQuads; ++q) {
+        __m128 gain = ctl.quad[q].gain;
+        const __m128 gainStep = ctl.quad[q].gainStep;
+        for (int32_t j = 0; j < count; ++j) {
+            gain = _mm_add_ps(gain, gainStep);
+            rows[q][first + j] = gain;
+        }
+        ctl.quad[q].gain = gain;
+    }
+}
+
+inline int32_t framesOfStep(int32_t frames, int32_t k)
+{
+    const int32_t left = frames - k * kControlStep;
+    return left < kControlStep ? left : kControlStep;
+}
+
+// Per-step LP2+ coefficients of a chunk's steps; those of frame i are its step's.
+struct LP2StepCoefs {
+    __m128d f1, f2, d;
+};
+
+template <int P>
+struct LP2PerStepCoefs {
+    const LP2StepCoefs (*steps)[P];
+    void reload() { asm("" : "+r"(steps)); }
+    __m128d f1(int32_t i, int p, int) const { return steps[i / kControlStep][p].f1; }
+    __m128d f2(int32_t i, int p, int) const { return steps[i / kControlStep][p].f2; }
+    __m128d damping(int32_t i, int p) const { return steps[i / kControlStep][p].d; }
+};
+
+// renderLP2PlusMod on P pairs of voices (P = 1, 2 or 4).
+template <int P>
+void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
+{
+    constexpr int N = 2 * P;
+    constexpr int kQuads = PairControls<P>::kQuads;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128d scale = _mm_set1_pd(static_cast<double>(0.33333334f));
+    PairControls<P> ctl(states, io);
+    LP2Pair s[P];
+    __m128d highs[P][2];
+    loadLP2<P>(states, s, highs);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    LP2StepCoefs steps[kLP2ChunkSteps][P];
+    __m128 gains[kQuads][kLP2Chunk];
+    __m128 rows[kQuads][kLP2Chunk];
+    for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
+        const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
+        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
+        for (int32_t k = 0; k < stepCount; ++k) {
+            ctl.step(c0 / kControlStep + k);
+            lp2Damping(ctl);
+            for (int p = 0; p < P; ++p) {
+                lp2CoefsPair(ctl.coef(p), steps[k][p].f1, steps[k][p].f2);
+                steps[k][p].d = ctl.damping(p);
+            }
+            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
+        }
+        const LP2PerStepCoefs<P> coefs{steps};
+        lp2Frames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, [](int32_t) {});
+        addRows<N>(out + c0, rows, frames);
+        for (int l = 0; l < N; ++l)
+            in[l] += frames;
+    }
+    ctl.store(states);
+    storeLP2<P>(s, highs, states);
+}
+
+// FM LP2+ coefficients of a block of frames (first .. of the chunk), pass by pass; the
+// damping of the frame's step.
+struct LP2PassCoefs {
+    __m128d f1, f2;
+};
+
+constexpr int32_t kLP2FMBlock = 32;
+
+template <int P>
+struct LP2FMCoefs {
+    const LP2PassCoefs (*frames)[P][3];
+    const __m128d (*dampings)[P];
+    int32_t first;
+    void reload() { asm("" : "+r"(frames), "+r"(dampings)); }
+    __m128d f1(int32_t i, int p, int q) const { return frames[i - first][p][q].f1; }
+    __m128d f2(int32_t i, int p, int q) const { return frames[i - first][p][q].f2; }
+    __m128d damping(int32_t i, int p) const { return dampings[i / kControlStep][p]; }
+};
+
+// The coefficients of one LP2+ FM frame: the three passes' smoothed FM inputs from the
+// lanes' FM input at frame i of the call (the smoother advanced), and each pass's section
+// coefficients from the step's cutoff coefficients gp.
+template <int P>
+inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*coefs)[3])
 {
     const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
     __m128 s[3];
@@ -770,34 +977,12 @@ inline void lp2FMCoefs(LaneFM& fm, int32_t i, const __m128d* gp, __m128d (*f1)[3
     fm.smooth = s[2];
     for (int p = 0; p < P; ++p)
         for (int q = 0; q < 3; ++q)
-            lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), f1[p][q], f2[p][q]);
+            lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), coefs[p][q].f1, coefs[p][q].f2);
 }
 
-// The controls of one LP2+ FM control step: cutoff coefficients, damping and gain ramp.
-template <int P>
-struct LP2FMStep {
-    __m128d gp[P], dp[P];
-    __m128 gains[kControlStep][P];
-    __m128d f1s[kControlStep][P][3], f2s[kControlStep][P][3];
-    int32_t count = 0;
-
-    void begin(PairControls<P>& ctl, int32_t c, int32_t frames)
-    {
-        ctl.step(c);
-        lp2Damping(ctl);
-        for (int p = 0; p < P; ++p) {
-            gp[p] = ctl.coef(p);
-            dp[p] = ctl.damping(p);
-        }
-        count = frames;
-        ctl.ramp(gains, frames);
-    }
-};
-
-// renderLP2PlusFM on P pairs of voices (P = 1 or 2). The coefficients of each control step
-// are computed while the samples of the step before run, which puts independent arithmetic
-// beside the sections' dependency chains; frame by frame in the same order, so every value
-// is the same.
+// renderLP2PlusFM on P pairs of voices (P = 1 or 2: one four-lane FM smoother). Per chunk:
+// the control steps, then blocks of frames, each its coefficients (from the FM inputs
+// alone, a loop of independent arithmetic) and then its sections.
 template <int P>
 void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
 {
@@ -809,61 +994,55 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
     const __m128d scale = _mm_set1_pd(static_cast<double>(0.333f));
     PairControls<P> ctl(states, io);
     LaneFM fm(states, io, N);
-    Pair a[P], b[P];
-    loadSections<P>(states, a, b);
+    LP2Pair s[P];
+    __m128d highs[P][2];
+    loadLP2<P>(states, s, highs);
     const float* in[N];
     for (int l = 0; l < N; ++l)
         in[l] = io[l].in;
-    LP2FMStep<P> stepBuffers[2];
-    const auto framesOf = [n](int32_t c) {
-        const int32_t left = n - c * kControlStep;
-        return left < kControlStep ? left : kControlStep;
-    };
-    const int32_t steps = (n + kControlStep - 1) / kControlStep;
-    stepBuffers[0].begin(ctl, 0, framesOf(0));
-    for (int32_t j = 0; j < stepBuffers[0].count; ++j)
-        lp2FMCoefs<P>(fm, j, stepBuffers[0].gp, stepBuffers[0].f1s[j], stepBuffers[0].f2s[j]);
-    for (int32_t c = 0; c < steps; ++c) {
-        LP2FMStep<P>& cur = stepBuffers[c & 1];
-        LP2FMStep<P>& next = stepBuffers[(c + 1) & 1];
-        const int32_t i0 = c * kControlStep;
-        next.count = 0;
-        if (c + 1 < steps)
-            next.begin(ctl, c + 1, framesOf(c + 1));
-        const auto sample = [&](int32_t j) {
-            const int32_t i = i0 + j;
-            __m128 rs[P];
-            #pragma GCC unroll 4
+    __m128d gp[kLP2ChunkSteps][P], dp[kLP2ChunkSteps][P];
+    __m128 gains[1][kLP2Chunk];
+    __m128 rows[1][kLP2Chunk];
+    LP2PassCoefs coefs[2][kLP2FMBlock][P][3];
+    for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
+        const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
+        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
+        for (int32_t k = 0; k < stepCount; ++k) {
+            ctl.step(c0 / kControlStep + k);
+            lp2Damping(ctl);
             for (int p = 0; p < P; ++p) {
-                const __m128d x = _mm_cvtps_pd(inputPair(in, p, i));
-                __m128d pass[3];
-                #pragma GCC unroll 4
-                for (int q = 0; q < 3; ++q)
-                    pass[q] = lp2PassPair(a[p], b[p], x, cur.f1s[j][p][q], cur.f2s[j][p][q], cur.dp[p]);
-                rs[p] = _mm_mul_ps(lp2Result(pass[0], pass[1], pass[2], scale), cur.gains[j][p]);
+                gp[k][p] = ctl.coef(p);
+                dp[k][p] = ctl.damping(p);
             }
-            addInLaneOrder<P>(out, i, rs);
+            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
+        }
+        // Each block's coefficients are computed beside the sections of the block before.
+        const auto coefsOf = [&](int32_t b0, int32_t j) {
+            lp2FMFrame<P>(fm, c0 + b0 + j, gp[(b0 + j) / kControlStep], coefs[(b0 / kLP2FMBlock) & 1][j]);
         };
-        const auto ahead = [&](int32_t j) {
-            lp2FMCoefs<P>(fm, i0 + kControlStep + j, next.gp, next.f1s[j], next.f2s[j]);
-        };
-        if (cur.count == kControlStep && next.count == kControlStep) {
-            for (int32_t j = 0; j < kControlStep; ++j) {
-                sample(j);
-                ahead(j);
-            }
-        } else {
-            for (int32_t j = 0; j < kControlStep; ++j) {
-                if (j < cur.count)
-                    sample(j);
-                if (j < next.count)
-                    ahead(j);
+        for (int32_t j = 0; j < kLP2FMBlock && j < frames; ++j)
+            coefsOf(0, j);
+        for (int32_t b0 = 0; b0 < frames; b0 += kLP2FMBlock) {
+            const int32_t count = frames - b0 < kLP2FMBlock ? frames - b0 : kLP2FMBlock;
+            const int32_t next = b0 + kLP2FMBlock;
+            const int32_t nextCount = frames - next < kLP2FMBlock ? frames - next : kLP2FMBlock;
+            const LP2FMCoefs<P> blockCoefs{coefs[(b0 / kLP2FMBlock) & 1], dp, b0};
+            if (nextCount == count) {
+                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale,
+                             [&](int32_t j) { coefsOf(next, j); });
+            } else {
+                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [](int32_t) {});
+                for (int32_t j = 0; j < nextCount; ++j)
+                    coefsOf(next, j);
             }
         }
+        addRows<N>(out + c0, rows, frames);
+        for (int l = 0; l < N; ++l)
+            in[l] += frames;
     }
     ctl.store(states);
     fm.store(states, N);
-    storeSections<P>(a, b, states);
+    storeLP2<P>(s, highs, states);
 }
 #endif
 

@@ -94,6 +94,8 @@ struct Controls {
 // A finite step, halved one octave at a time while its magnitude is above 1024.
 inline double limitStep(double step)
 {
+    if (std::fabs(step) <= 1024.0) // the usual case in one test (false for NaN)
+        return step;
     if (!std::isfinite(step))
         return 0.0;
     while (std::fabs(step) > 1024.0)
@@ -226,7 +228,8 @@ struct StepControls {
         g = 1.0f / (2.0f - u);
         h = 512.0f * u;
         lowLast = static_cast<double>(h) - 0.001;
-        highLast = static_cast<double>(h) + 510.98 / static_cast<double>(g);
+        // 1 / g is 2 - u within a relative 2^-24 (under 1e-4 here), far inside the margin.
+        highLast = static_cast<double>(h) + 510.97 * (2.0 - static_cast<double>(u));
         hd = static_cast<double>(h);
         unwarped = u == 1.0f;
     }
@@ -309,6 +312,20 @@ inline __m128 loadPoint(const WaveSample* p)
 #endif
 }
 
+// Two neighbouring table points, p[0] and p[1], into the two lowest lanes (the others 0)
+// with one 8-byte load. Each point lies whole within the load (points are 4-byte aligned,
+// so no point straddles a cache line), so each is still read as one indivisible value.
+inline __m128 loadPair(const WaveSample* p)
+{
+#if defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+    __m128 v;
+    __asm__("movsd %1, %0" : "=x"(v) : "m"(*reinterpret_cast<const WaveSample(*)[2]>(p)));
+    return v;
+#else
+    return _mm_unpacklo_ps(loadPoint(p), loadPoint(p + 1));
+#endif
+}
+
 // Four table points in one vector.
 inline __m128 loadFour(const WaveSample* p0, const WaveSample* p1, const WaveSample* p2, const WaveSample* p3)
 {
@@ -346,12 +363,25 @@ inline __m128 readFour(const WaveSample* t, __m128d p01, __m128d p23, __m128 one
         vb = loadFour(t + k0, t + k1, t + k2, t + k3);
     } else {
         // The indices straight from the two truncations (lanes 0 and 1 of each).
+#if defined(__x86_64__) || defined(_M_X64)
+        // Both indices of a pair through one 64-bit move (integer shifts, no vector shuffle).
+        const uint64_t q01 = static_cast<uint64_t>(_mm_cvtsi128_si64(j01));
+        const uint64_t q23 = static_cast<uint64_t>(_mm_cvtsi128_si64(j23));
+        const size_t j0 = static_cast<uint32_t>(q01);
+        const size_t j1 = static_cast<size_t>(q01 >> 32);
+        const size_t j2 = static_cast<uint32_t>(q23);
+        const size_t j3 = static_cast<size_t>(q23 >> 32);
+#else
         const size_t j0 = static_cast<uint32_t>(_mm_cvtsi128_si32(j01));
         const size_t j1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j01, 0x55)));
         const size_t j2 = static_cast<uint32_t>(_mm_cvtsi128_si32(j23));
         const size_t j3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(j23, 0x55)));
-        va = loadFour(t + j0, t + j1, t + j2, t + j3);
-        vb = loadFour(t + j0 + 1, t + j1 + 1, t + j2 + 1, t + j3 + 1);
+#endif
+        // Each read's two points with one load: lanes a0 a1 b0 b1 and a2 a3 b2 b3.
+        const __m128 ab01 = _mm_unpacklo_ps(loadPair(t + j0), loadPair(t + j1));
+        const __m128 ab23 = _mm_unpacklo_ps(loadPair(t + j2), loadPair(t + j3));
+        va = _mm_movelh_ps(ab01, ab23);
+        vb = _mm_movehl_ps(ab23, ab01);
     }
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), va), _mm_mul_ps(f, vb));
 }
