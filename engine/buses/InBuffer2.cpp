@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kChannelSlot[InBuffer2_c::kMaxChannels] = {0, 2, 4, 5, 6, 7};
@@ -84,6 +88,7 @@ void InBuffer2_c::initView(const char* newName, int32_t frames, int32_t channels
     channelCount = channels;
     bufferCount = bufferCountFor(channels);
     silenceBlock = silence;
+    inspectSilence();
     allocateBuffers(); // the side buffers only
     clearPerVoice = 0;
     clearPerSubBlock = 1;
@@ -105,6 +110,7 @@ void InBuffer2_c::init(const char* newName, int32_t frames, int32_t channels, co
     channelCount = channels;
     bufferCount = bufferCountFor(channels);
     silenceBlock = silence;
+    inspectSilence();
     allocateBuffers();
     clearPerVoice = perVoice ? 1 : 0;
     clearPerSubBlock = perSubBlock ? 1 : 0;
@@ -556,7 +562,17 @@ void InBuffer2_c::addScaled(float* dst, const float* src, int32_t n, const float
         addInto(dst, src, n);
         return;
     }
-    for (int32_t i0 = 0; i0 < n; i0 += 8) {
+    int32_t i0 = 0;
+#if defined(__SSE2__)
+    // Whole groups of 8 frames four at a time: the same products and sums.
+    for (; i0 + 8 <= n; i0 += 8) {
+        const __m128 g = _mm_set1_ps(gains[i0 >> 3]);
+        _mm_storeu_ps(dst + i0, _mm_add_ps(_mm_loadu_ps(dst + i0), _mm_mul_ps(g, _mm_loadu_ps(src + i0))));
+        _mm_storeu_ps(dst + i0 + 4,
+                      _mm_add_ps(_mm_loadu_ps(dst + i0 + 4), _mm_mul_ps(g, _mm_loadu_ps(src + i0 + 4))));
+    }
+#endif
+    for (; i0 < n; i0 += 8) {
         const float g = gains[i0 >> 3];
         const int32_t end = std::min(n, i0 + 8);
         for (int32_t i = i0; i < end; ++i)
@@ -572,7 +588,17 @@ void InBuffer2_c::copyScaled(float* dst, const float* src, int32_t n, const floa
         copyInto(dst, src, n);
         return;
     }
-    for (int32_t i0 = 0; i0 < n; i0 += 8) {
+    int32_t i0 = 0;
+#if defined(__SSE2__)
+    for (; i0 + 8 <= n; i0 += 8) {
+        const __m128 g = _mm_set1_ps(gains[i0 >> 3]);
+        const __m128 a = _mm_mul_ps(g, _mm_loadu_ps(src + i0));
+        const __m128 b = _mm_mul_ps(g, _mm_loadu_ps(src + i0 + 4));
+        _mm_storeu_ps(dst + i0, a);
+        _mm_storeu_ps(dst + i0 + 4, b);
+    }
+#endif
+    for (; i0 < n; i0 += 8) {
         const float g = gains[i0 >> 3];
         const int32_t end = std::min(n, i0 + 8);
         for (int32_t i = i0; i < end; ++i)
@@ -647,10 +673,37 @@ bool InBuffer2_c::validate()
     return ok;
 }
 
+void InBuffer2_c::inspectSilence()
+{
+    silenceAlternates = 0;
+    if (silenceBlock == nullptr)
+        return;
+    for (int i = 2; i < kSilenceFrames; ++i)
+        if (std::memcmp(&silenceBlock[i], &silenceBlock[i & 1], sizeof(float)) != 0)
+            return;
+    silencePair[0] = silenceBlock[0];
+    silencePair[1] = silenceBlock[1];
+    silenceAlternates = 1;
+}
+
 void InBuffer2_c::fillSilence(float* buffer, int32_t n) const
 {
     if (buffer == nullptr || silenceBlock == nullptr)
         return;
+    if (silenceAlternates) {
+        // The block restarts at every 256th frame, an even one: frame i takes value i & 1.
+        int32_t i = 0;
+#if defined(__SSE2__)
+        const __m128 pattern = _mm_setr_ps(silencePair[0], silencePair[1], silencePair[0], silencePair[1]);
+        for (; i + 8 <= n; i += 8) {
+            _mm_storeu_ps(buffer + i, pattern);
+            _mm_storeu_ps(buffer + i + 4, pattern);
+        }
+#endif
+        for (; i < n; ++i)
+            buffer[i] = silencePair[i & 1];
+        return;
+    }
     // A plain loop: it becomes vector moves, where a copy of unknown length was expanded
     // into a string move that costs more than the copy itself at these lengths.
     for (int32_t done = 0; done < n;) {

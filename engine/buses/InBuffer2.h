@@ -174,6 +174,8 @@ private:
     // Channel i shifted by the block offset.
     float* chanAt(int i) const { return buffers[slotOfChannel(i)] + blockOffset; }
     bool ownsSlot(int slot) const;
+    // Sets silenceAlternates and silencePair for the silence block.
+    void inspectSilence();
     static bool anyAbove(const float* x, int32_t n);
     template <bool Add>
     void transfer(InBuffer2_c* source, int32_t n, bool forceStereo, const float* gains);
@@ -200,4 +202,8 @@ private:
     int32_t blockOffset = 0;           // frames
     int32_t viewFrames = 0;            // a view: length of the outside channels, frames
     float* buffers[kSlots] = {};       // channels in slots 0, 2, 4, 5, 6, 7; side buffers 1, 3
+    // The silence block repeats its first two values (the pattern of alternating signs):
+    // clearing then stores them without reading the block. Set where the block is set.
+    uint8_t silenceAlternates = 0;
+    float silencePair[2] = {0.0f, 0.0f};
 };

@@ -125,6 +125,7 @@ private:
     int32_t runSteps(int32_t stepCount);
     int32_t stretchLength(int32_t stepsLeft) const;
     int32_t runPlainSteps(int32_t stepCount, float bendPitch);
+    int32_t runModulatedSteps(int32_t stepCount, float bendPitch);
     void writeStep(int32_t k, float bendPitch);
     void advanceModulators(int32_t used, bool followSpeeds);
     void renderModules(int32_t frames);

@@ -14,7 +14,12 @@
 // the modules render the block from those arrays, in signal order, through the voice buses.
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/buses/InBuffer2.h"
 #include "engine/product/Tarvo.h"
@@ -67,7 +72,15 @@ void scaleInPlace(InBuffer2_c& bus, int32_t frames, const float* gains)
     float* samples = nullptr;
     if (!bus.beginMonoWrite(&samples, false))
         return;
-    for (int32_t i = 0; i < frames; ++i)
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= frames; i += 8) {
+        const __m128 g = _mm_set1_ps(gains[i >> 3]);
+        _mm_storeu_ps(samples + i, _mm_mul_ps(_mm_loadu_ps(samples + i), g));
+        _mm_storeu_ps(samples + i + 4, _mm_mul_ps(_mm_loadu_ps(samples + i + 4), g));
+    }
+#endif
+    for (; i < frames; ++i)
         samples[i] *= gains[i >> 3];
     bus.endMonoWrite();
 }
@@ -194,25 +207,18 @@ int32_t TarvoTone_c::stretchLength(int32_t stepsLeft) const
 int32_t TarvoTone_c::runSteps(int32_t stepCount)
 {
     const float bendPitch = blockBendPitch;
-    if (!hasStepModulation() && ownControlBlocks())
-        return runPlainSteps(stepCount, bendPitch);
-    // With the voice's own control blocks the snapshot is restored by fixed-size copies,
-    // otherwise through the router's byte counts.
     const bool ownBlocks = ownControlBlocks();
+    if (ownBlocks)
+        return hasStepModulation() ? runModulatedSteps(stepCount, bendPitch) : runPlainSteps(stepCount, bendPitch);
+    // Without the voice's own control blocks the snapshot is restored through the router's
+    // byte counts.
     int32_t k = 0;
     while (k < stepCount) {
         const int32_t u = stretchLength(stepCount - k);
         for (int32_t s = 0; s < u; ++s, ++k) {
             for (ModSegment_c& seg : segments)
                 seg.value += seg.increment;
-            if (ownBlocks) {
-                smoothControllers();
-                live = saved;
-                std::memcpy(slotAmounts, savedAmounts, sizeof(float) * kAmountSlots);
-                applyStepLists();
-            } else {
-                applyStepModulation();
-            }
+            applyStepModulation();
             writeStep(k, bendPitch);
         }
         advanceModulators(u, (static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1)) == 0);
@@ -220,6 +226,108 @@ int32_t TarvoTone_c::runSteps(int32_t stepCount)
             break; // the voice ends with this step
     }
     return k;
+}
+
+namespace {
+// The per-step arrays that hold one control value (or 1 for the oscillator amplitudes while
+// the ring modulator is on), and that value's place in the control block.
+struct HeldArray {
+    int32_t array;
+    int32_t field;
+    bool oneWithRing;
+};
+constexpr int32_t fieldOf(size_t offset) { return static_cast<int32_t>(offset / sizeof(float)); }
+constexpr HeldArray kHeldArrays[] = {
+    {TarvoTone_c::kOsc1AmpSteps, fieldOf(offsetof(TarvoTone_c::Controls, osc1Amp)), true},
+    {TarvoTone_c::kOsc1SymmetrySteps, fieldOf(offsetof(TarvoTone_c::Controls, osc1Symmetry)), false},
+    {TarvoTone_c::kOsc2AmpSteps, fieldOf(offsetof(TarvoTone_c::Controls, osc2Amp)), true},
+    {TarvoTone_c::kOsc2SymmetrySteps, fieldOf(offsetof(TarvoTone_c::Controls, osc2Symmetry)), false},
+    {TarvoTone_c::kResonanceSteps, fieldOf(offsetof(TarvoTone_c::Controls, resonance)), false},
+    {TarvoTone_c::kNoiseLevelSteps, fieldOf(offsetof(TarvoTone_c::Controls, noiseLevel)), false},
+    {TarvoTone_c::kRingGainSteps, fieldOf(offsetof(TarvoTone_c::Controls, osc2Amp)), false},
+    {TarvoTone_c::kRingDepthSteps, fieldOf(offsetof(TarvoTone_c::Controls, ringModMix)), false},
+    {TarvoTone_c::kOsc1LevelSteps, fieldOf(offsetof(TarvoTone_c::Controls, osc1Amp)), false},
+    {TarvoTone_c::kFilterFmDepthSteps, fieldOf(offsetof(TarvoTone_c::Controls, filterFmDepth)), false},
+};
+constexpr int32_t kHeldArrayCount = static_cast<int32_t>(sizeof kHeldArrays / sizeof kHeldArrays[0]);
+} // namespace
+
+// With per-step modulation and the voice's own control blocks: the steps of writeStep, with
+// the values that stay for the whole call taken once (the filter's own cutoff; the arrays of
+// control values that no per-step list moves, which are filled after the steps, as
+// runPlainSteps does), and each step's values read before its entries are written.
+int32_t TarvoTone_c::runModulatedSteps(int32_t stepCount, float bendPitch)
+{
+    if (stepCount <= 0)
+        return 0;
+    const float filterCutoff = filter.getOutputValue(0);
+    const float reach = envInvert ? 0.0f : 1.0f;
+    const float depth = envDepth;
+    const float* const liveValues = reinterpret_cast<const float*>(&live);
+    const float* const savedValues = reinterpret_cast<const float*>(&saved);
+    int32_t moving[kHeldArrayCount];
+    int32_t movingField[kHeldArrayCount];
+    int32_t movingCount = 0;
+    bool held[kHeldArrayCount];
+    for (int32_t a = 0; a < kHeldArrayCount; ++a) {
+        const HeldArray& h = kHeldArrays[a];
+        held[a] = (h.oneWithRing && ringModOn) || ((stepTargetMask >> h.field) & 1u) == 0;
+        if (!held[a]) {
+            moving[movingCount] = h.array;
+            movingField[movingCount] = h.field;
+            ++movingCount;
+        }
+    }
+    float* const osc1Pitch = steps[kOsc1PitchSteps];
+    float* const osc2Pitch = steps[kOsc2PitchSteps];
+    float* const cutoffOut = steps[kCutoffSteps];
+    float* const levelOut = steps[kLevelSteps];
+    float smoothed = cutoffSmoothed;
+    float range = envRange;
+    int32_t k = 0;
+    while (k < stepCount) {
+        const int32_t u = stretchLength(stepCount - k);
+        const int32_t end = k + u;
+        for (; k < end; ++k) {
+            for (ModSegment_c& seg : segments)
+                seg.value += seg.increment;
+            smoothControllers();
+            live = saved;
+            std::memcpy(slotAmounts, savedAmounts, sizeof(float) * kAmountSlots);
+            applyStepLists();
+            smoothed = smoothedStep(smoothed, filterCutoff);
+            const float cutoff = live.cutoff + smoothed;
+            live.cutoff = cutoff;
+            range = (reach - cutoff) * depth;
+            const float p = bendPitch + live.mainPitch + segments[kSegGlide].value;
+            const float pitch1 = p + live.osc1Pitch;
+            const float pitch2 = p + live.osc2Pitch;
+            const float cut = range * segments[kSegFilEnv].value + cutoff;
+            const float level = live.mainAmp * segments[kSegAmpEnv].value;
+            osc1Pitch[k] = pitch1;
+            osc2Pitch[k] = pitch2;
+            cutoffOut[k] = cut;
+            levelOut[k] = level;
+            for (int32_t m = 0; m < movingCount; ++m)
+                steps[moving[m]][k] = liveValues[movingField[m]];
+        }
+        cutoffSmoothed = smoothed;
+        envRange = range;
+        advanceModulators(u, (static_cast<uint32_t>(smoothCounter) & (kSmoothingFrames - 1)) == 0);
+        if (ampEnv.isFinished())
+            break; // the voice ends with this step
+    }
+    const int32_t ran = k;
+    for (int32_t a = 0; a < kHeldArrayCount; ++a) {
+        if (!held[a])
+            continue;
+        const HeldArray& h = kHeldArrays[a];
+        const float v = h.oneWithRing && ringModOn ? 1.0f : savedValues[h.field];
+        float* const out = steps[h.array];
+        for (int32_t j = 0; j < stepCount; ++j)
+            out[j] = v;
+    }
+    return ran;
 }
 
 // Without per-step modulation every step starts from the block snapshot, and only the

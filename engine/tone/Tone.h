@@ -198,6 +198,8 @@ protected:
     int32_t slotSource(int32_t srcBase, int32_t slot) const;
     int32_t slotDestination(int32_t destBase, int32_t slot) const;
     void clearLists();
+    // Sets stepTargetMask from the per-step lists.
+    void updateStepTargets();
     void appendEntry(int32_t slot, int32_t sourceId, int32_t destinationId, bool perBlock);
     static void applyList(const ModList_c& list, Kind kind);
     // The per-block lists alone (the first part of applyBlockModulation) and the per-step
@@ -238,6 +240,9 @@ protected:
     uint8_t sourcePerBlock[kSources] = {};
     uint8_t sourceBipolar[kSources] = {};
     ModList_c lists[kTimings][kKinds];
+    // Bit i: a per-step list writes float i of the live control block (all bits set when
+    // the block is longer than 64 floats). Kept with the lists.
+    uint64_t stepTargetMask = 0;
     uint8_t bipolarScaleLists = 0;
     float pressureCoefficient = 0.0025f;  // one-pole coefficient per 64 samples
     Part_c* globalPart = nullptr;

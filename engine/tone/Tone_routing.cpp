@@ -84,8 +84,26 @@ int32_t Tone_c::slotDestination(int32_t destBase, int32_t slot) const
     return id >= 0 && id < kDestinations ? id : -1;
 }
 
+void Tone_c::updateStepTargets()
+{
+    stepTargetMask = 0;
+    if (liveControls == nullptr || controlBytes <= 0)
+        return;
+    const int32_t floats = controlBytes / static_cast<int32_t>(sizeof(float));
+    if (floats > 64) {
+        stepTargetMask = ~uint64_t{0};
+        return;
+    }
+    for (const ModList_c& list : lists[kPerStep])
+        for (int32_t i = 0; i < list.count; ++i)
+            for (int32_t f = 0; f < floats; ++f)
+                if (list.target[i] == liveControls + f)
+                    stepTargetMask |= uint64_t{1} << f;
+}
+
 void Tone_c::clearLists()
 {
+    stepTargetMask = 0;
     for (auto& timing : lists) {
         for (ModList_c& list : timing) {
             list.count = 0;
@@ -178,6 +196,7 @@ void Tone_c::buildModRouting(int32_t srcBase, int32_t /*amountBase*/, int32_t de
             appendEntry(j, source[j], destination[j], perBlock);
         }
     }
+    updateStepTargets();
 }
 
 bool Tone_c::isPerBlockSlot(int32_t slot, int32_t srcBase, int32_t destBase, int32_t slotCount,

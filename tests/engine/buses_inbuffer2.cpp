@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "engine/buses/InBuffer2.h"
@@ -361,3 +362,27 @@ TEST(BusViewTest, MixIntoViewAddsToStereoContent)
 }
 
 } // namespace
+
+// Clearing stores the first two values of a silence block that only alternates them, and
+// copies any other block: either way every cleared frame is the block's value at its frame,
+// bit for bit, at odd lengths too.
+TEST(BusSilenceTest, ClearedFramesHoldTheSilenceBlock)
+{
+    Silence alternating;
+    Silence broken;
+    broken.v[201] = 3e-7f;  // one value off the pattern
+    for (const Silence* block : {&alternating, &broken}) {
+        InBuffer2_c bus;
+        bus.init("bus", 256, 2, block->v.data(), true, false);
+        ASSERT_TRUE(bus.isValid());
+        for (const int n : {256, 61, 8}) {
+            bus.beginBlock(n);
+            const std::vector<float> loud(256, 0.5f);
+            bus.writeStereo(loud.data(), loud.data(), n);
+            bus.beginBlock(n);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(std::memcmp(&bus.getChannel(c)[i], &block->v[i], sizeof(float)), 0) << n << " " << c << " " << i;
+        }
+    }
+}

@@ -106,6 +106,42 @@ TEST(EnvSegmentMath, ShortenedSeriesGiveTheFullSeriesBits)
     }
 }
 
+// A table keeps the curve values of its last few stages; whatever it built before, every
+// build must give the pieces a fresh table gives. More distinct stages than it keeps, in
+// turn, with repeats, curves on both sides of 1 and piece counts that differ only in n.
+TEST(EnvCurve, KeptCurveValuesGiveTheFreshTablesPieces)
+{
+    struct Stage {
+        float start, target;
+        int32_t steps;
+        float curve;
+    };
+    const Stage stages[] = {{0.0f, 1.0f, 5512, 0.71f}, {1.0f, 0.4f, 2000, 1.3f},  {0.4f, 0.0f, 9000, 0.71f},
+                            {0.0f, 1.0f, 700, 0.71f},  {0.2f, 0.9f, 5512, 1.85f}, {0.9f, 0.1f, 300, 0.15f},
+                            {0.0f, 1.0f, 5512, 1.3f}};
+    EnvCurveTable_c reused;
+    for (int round = 0; round < 3; ++round) {
+        for (int s = 0; s < 7; ++s) {
+            const Stage& st = stages[(s * (round + 2)) % 7];
+            EnvCurveTable_c fresh;
+            float incA = 0.0f, incB = 0.0f;
+            int32_t stepsA = 0, stepsB = 0;
+            ASSERT_TRUE(fresh.build(st.start, st.target, st.steps, st.curve, kRate44, incA, stepsA));
+            ASSERT_TRUE(reused.build(st.start, st.target, st.steps, st.curve, kRate44, incB, stepsB));
+            ASSERT_EQ(fresh.getPieceCount(), reused.getPieceCount());
+            EXPECT_EQ(std::memcmp(&incA, &incB, sizeof incA), 0);
+            EXPECT_EQ(stepsA, stepsB);
+            for (int32_t i = 0; i < fresh.getPieceCount(); ++i) {
+                const EnvCurvePiece_c& a = fresh.piece(i);
+                const EnvCurvePiece_c& b = reused.piece(i);
+                ASSERT_EQ(std::memcmp(&a.endLevel, &b.endLevel, sizeof a.endLevel), 0) << round << " " << s << " " << i;
+                ASSERT_EQ(std::memcmp(&a.increment, &b.increment, sizeof a.increment), 0) << round << " " << s << " " << i;
+                ASSERT_EQ(a.steps, b.steps);
+            }
+        }
+    }
+}
+
 TEST(EnvCurve, OneSecondAttackIsCutIntoThirtyTwoPiecesOfAboutEqualLength)
 {
     EnvCurveTable_c table;

@@ -262,6 +262,53 @@ TEST(ProductVoice, StepsWithoutPerStepModulationMatchTheModulatedPath)
     }
 }
 
+// With per-step modulation the arrays of values that no per-step slot moves are filled once
+// for the block; the ones a slot moves are written every step, and the ring modulator's 1 for
+// the oscillator amplitudes holds whatever moves oscillator 1's amplitude.
+TEST(ProductVoice, PerStepSlotsMoveTheirArraysAndNoOthers)
+{
+    float ringOffLevel[8] = {};
+    for (const int32_t ringOn : {0, 1}) {
+        Rig rig;
+        // Slot 0: amplitude envelope (rising through its attack) scales oscillator 1's
+        // amplitude; slot 1: LFO 1 onto oscillator 2's symmetry.
+        rig.setGlobal(TarvoGlo_c::kModSource, 13);
+        rig.setGlobal(TarvoGlo_c::kModDest, 0);
+        rig.setGlobal(TarvoGlo_c::kModAmount, 5000);
+        rig.setGlobal(TarvoGlo_c::kModSource + 1, 15);
+        rig.setGlobal(TarvoGlo_c::kModDest + 1, 5);
+        rig.setGlobal(TarvoGlo_c::kModAmount + 1, 3000);
+        rig.setGlobal(TarvoGlo_c::kRingModOn, ringOn);
+        rig.set(rec::kAmpAttack, 40);
+        rig.noteOn(60);
+        rig.render(64);
+        const TarvoTone_c& v = rig.plugin->getTarvoVoice(0);
+        ASSERT_TRUE(v.hasStepModulation());
+        const float* amp1 = v.getStepArray(TarvoTone_c::kOsc1AmpSteps);
+        const float* level1 = v.getStepArray(TarvoTone_c::kOsc1LevelSteps);
+        const float* sym2 = v.getStepArray(TarvoTone_c::kOsc2SymmetrySteps);
+        for (int32_t k = 0; k < 8; ++k) {
+            if (ringOn) {
+                EXPECT_EQ(amp1[k], 1.0f) << k;
+                EXPECT_EQ(level1[k], ringOffLevel[k]) << k;
+            } else {
+                EXPECT_EQ(amp1[k], level1[k]) << k;
+                ringOffLevel[k] = level1[k];
+            }
+            if (k > 0) {
+                EXPECT_GT(level1[k], level1[k - 1]) << k; // the attack moves it every step
+            }
+            EXPECT_EQ(v.getStepArray(TarvoTone_c::kOsc2AmpSteps)[k], ringOn ? 1.0f : 0.175f) << k;
+            EXPECT_EQ(v.getStepArray(TarvoTone_c::kRingGainSteps)[k], 0.175f) << k;
+            EXPECT_EQ(v.getStepArray(TarvoTone_c::kOsc1SymmetrySteps)[k], v.getStepArray(TarvoTone_c::kOsc1SymmetrySteps)[0]) << k;
+        }
+        bool symmetryMoves = false;
+        for (int32_t k = 1; k < 8; ++k)
+            symmetryMoves = symmetryMoves || sym2[k] != sym2[0];
+        EXPECT_TRUE(symmetryMoves);
+    }
+}
+
 TEST(ProductVoice, DetuneAndNoiseLevelPerBlock)
 {
     Rig rig;

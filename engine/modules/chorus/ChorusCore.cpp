@@ -17,30 +17,34 @@ constexpr double kStepLag = 8.0;       // a tap trails its target by one control
 constexpr double kNearest = 2.0;       // closest a tap may be to the write count at a step
 
 #if defined(__SSE2__)
-// The four taps' linearly interpolated reads at positions p01 (taps 1, 2) and p23 (taps 3,
-// 4), each lane as the scalar read: i = (int) p, minus 1 where that rounded up, f = (float)
-// (p - i), (1 - f) x ring[i] + f x ring[i + 1], indices wrapped by the mask.
-inline __m128 readFourTaps(const float* buf, int32_t mask, __m128d p01, __m128d p23)
+// Where a pair of taps at positions p reads: i = (int) p, minus 1 where that rounded up (the
+// scalar read's floor), and f = (float) (p - i). Lanes 0 and 1 of `whole` hold i.
+inline void tapPair(__m128d p, __m128i& whole, __m128& f)
 {
-    const __m128i t01 = _mm_cvttpd_epi32(p01);
-    const __m128i t23 = _mm_cvttpd_epi32(p23);
-    const __m128d over01 = _mm_cmpgt_pd(_mm_cvtepi32_pd(t01), p01);
-    const __m128d over23 = _mm_cmpgt_pd(_mm_cvtepi32_pd(t23), p23);
-    const __m128i over = _mm_castps_si128(
-        _mm_shuffle_ps(_mm_castpd_ps(over01), _mm_castpd_ps(over23), _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i whole = _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), over);
-    const __m128 f01 = _mm_cvtpd_ps(_mm_sub_pd(p01, _mm_cvtepi32_pd(whole)));
-    const __m128 f23 = _mm_cvtpd_ps(_mm_sub_pd(p23, _mm_cvtepi32_pd(_mm_unpackhi_epi64(whole, whole))));
-    const __m128 f = _mm_movelh_ps(f01, f23);
-    // ring[(i + 1) & mask] is ring[(i & mask) + 1], the copy of ring[0] behind the ring
-    // included.
-    const __m128i lo = _mm_and_si128(whole, _mm_set1_epi32(mask));
-    const uint32_t i0 = static_cast<uint32_t>(_mm_cvtsi128_si32(lo));
-    const uint32_t i1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 1, 1, 1))));
-    const uint32_t i2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 2, 2, 2))));
-    const uint32_t i3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(3, 3, 3, 3))));
+    const __m128i t = _mm_cvttpd_epi32(p);
+    const __m128d over = _mm_cmpgt_pd(_mm_cvtepi32_pd(t), p);
+    whole = _mm_add_epi32(t, _mm_shuffle_epi32(_mm_castpd_si128(over), _MM_SHUFFLE(3, 3, 2, 0)));
+    f = _mm_cvtpd_ps(_mm_sub_pd(p, _mm_cvtepi32_pd(whole)));
+}
+
+// The reads of one control step's samples, worked out ahead of them: per sample the four
+// (or two) ring indices, already wrapped by the mask, and the fractions. Working them out
+// in a loop of their own lets the conversions of several samples run side by side instead of
+// each sample's reads waiting on its own chain of conversions.
+struct StepReads {
+    alignas(16) int32_t index[8][4];
+    alignas(16) float frac[8][4];
+};
+
+// (1 - f) x ring[i] + f x ring[i + 1] for the four taps of one sample, each lane as the
+// scalar read. ring[(i + 1) & mask] is ring[(i & mask) + 1], the copy of ring[0] behind the
+// ring included.
+inline __m128 readFourTaps(const float* buf, const int32_t* index, const float* frac)
+{
+    const int32_t i0 = index[0], i1 = index[1], i2 = index[2], i3 = index[3];
     const __m128 below = _mm_setr_ps(buf[i0], buf[i1], buf[i2], buf[i3]);
     const __m128 above = _mm_setr_ps(buf[i0 + 1], buf[i1 + 1], buf[i2 + 1], buf[i3 + 1]);
+    const __m128 f = _mm_load_ps(frac);
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), below), _mm_mul_ps(f, above));
 }
 #endif
@@ -260,21 +264,44 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
             pos[k] = tapPos[k];
             advance[k] = tapAdvance[k];
         }
-#if defined(__SSE2__)
-        __m128d p01 = _mm_setzero_pd();
-        __m128d p23 = _mm_setzero_pd();
-        __m128d a01 = _mm_setzero_pd();
-        __m128d a23 = _mm_setzero_pd();
-        if constexpr (kFourTaps) {
-            p01 = _mm_loadu_pd(tapPos);
-            p23 = _mm_loadu_pd(tapPos + 2);
-            a01 = _mm_loadu_pd(tapAdvance);
-            a23 = _mm_loadu_pd(tapAdvance + 2);
-        }
-#endif
         int32_t count = writeCount;
         const int32_t left = 8 - stepPhase; // samples of the step still to render
         const int32_t end = frames - i0 < left ? frames : i0 + left;
+#if defined(__SSE2__)
+        StepReads reads;
+        {
+            __m128d p01 = _mm_loadu_pd(pos);
+            const __m128d a01 = _mm_loadu_pd(advance);
+            __m128d p23 = _mm_setzero_pd();
+            __m128d a23 = _mm_setzero_pd();
+            if constexpr (kFourTaps) {
+                p23 = _mm_loadu_pd(pos + 2);
+                a23 = _mm_loadu_pd(advance + 2);
+            }
+            const __m128i m = _mm_set1_epi32(mask);
+            for (int32_t s = 0; s < end - i0; ++s) {
+                __m128i w01;
+                __m128 f01;
+                tapPair(p01, w01, f01);
+                p01 = _mm_add_pd(p01, a01);
+                if constexpr (kFourTaps) {
+                    __m128i w23;
+                    __m128 f23;
+                    tapPair(p23, w23, f23);
+                    p23 = _mm_add_pd(p23, a23);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(reads.index[s]),
+                                    _mm_and_si128(_mm_unpacklo_epi64(w01, w23), m));
+                    _mm_store_ps(reads.frac[s], _mm_movelh_ps(f01, f23));
+                } else {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(reads.index[s]), _mm_and_si128(w01, m));
+                    _mm_storel_pi(reinterpret_cast<__m64*>(reads.frac[s]), f01);
+                }
+            }
+            _mm_storeu_pd(pos, p01);
+            if constexpr (kFourTaps)
+                _mm_storeu_pd(pos + 2, p23);
+        }
+#endif
         for (int32_t i = i0; i < end; ++i) {
             // A NaN or infinite input counts as silence, in the ring and in the dry signal.
             float dryL;
@@ -298,15 +325,21 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
             float a;
             float b;
 #if defined(__SSE2__)
+            const int32_t s = i - i0;
             if constexpr (kFourTaps) {
-                const __m128 t = readFourTaps(buf, mask, p01, p23);
-                p01 = _mm_add_pd(p01, a01);
-                p23 = _mm_add_pd(p23, a23);
+                const __m128 t = readFourTaps(buf, reads.index[s], reads.frac[s]);
                 const __m128 sums = _mm_add_ps(t, _mm_movehl_ps(t, t));  // taps 1 + 3, 2 + 4
                 a = _mm_cvtss_f32(sums);
                 b = _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, _MM_SHUFFLE(1, 1, 1, 1)));
-            } else
-#endif
+            } else {
+                const int32_t j0 = reads.index[s][0];
+                const int32_t j1 = reads.index[s][1];
+                const float f0 = reads.frac[s][0];
+                const float f1 = reads.frac[s][1];
+                a = (1.0f - f0) * buf[j0] + f0 * buf[j0 + 1];
+                b = (1.0f - f1) * buf[j1] + f1 * buf[j1 + 1];
+            }
+#else
             {
                 float tap[kTaps];
                 for (int32_t k = 0; k < kTaps; ++k) {
@@ -325,15 +358,10 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
                     b += tap[3];
                 }
             }
+#endif
             outL[i] += dry * dryL + gainA * a + gainB * b;
             outR[i] += dry * dryR + gainB * a + gainA * b;
         }
-#if defined(__SSE2__)
-        if constexpr (kFourTaps) {
-            _mm_storeu_pd(pos, p01);
-            _mm_storeu_pd(pos + 2, p23);
-        }
-#endif
         for (int32_t k = 0; k < kTaps; ++k)
             tapPos[k] = pos[k];
         writeCount = count;

@@ -2,6 +2,26 @@
 
 #include "engine/modules/envelope/SegmentMath.h"
 
+#include <cstring>
+
+const float* EnvCurveTable_c::curveValues(float curve, float e, int32_t n, float k)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &curve, sizeof bits);
+    for (const CurveValues& c : kept)
+        if (c.count == n && c.curveBits == bits)
+            return c.value;
+    CurveValues& c = kept[nextKept];
+    nextKept = (nextKept + 1) % kKeptCurves;
+    for (int32_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i + 1) * k;
+        c.value[i] = curve > 1.0f ? static_cast<float>(powExact(t, e)) : static_cast<float>(powExact(1.0f - t, e));
+    }
+    c.curveBits = bits;
+    c.count = n;
+    return c.value;
+}
+
 bool EnvCurveTable_c::build(float start, float target, int32_t steps, float curve,
                             float controlRate, float& firstIncrement, int32_t& firstSteps)
 {
@@ -23,15 +43,16 @@ bool EnvCurveTable_c::build(float start, float target, int32_t steps, float curv
         n = kMaxPieces;
 
     float k = 0.999999f / static_cast<float>(n);
+    // Piece i's t = (i + 1) k; its t^e or (1 - t)^e.
+    const float* values = curveValues(curve, e, n, k);
     int32_t given = 0; // steps dealt out so far
     float previous = start;
     for (int32_t i = 0; i < n; ++i) {
-        float t = static_cast<float>(i + 1) * k;
         float level;
         if (curve > 1.0f)
-            level = start + d * static_cast<float>(powExact(t, e));
+            level = start + d * values[i];
         else
-            level = start + d * (1.0f - static_cast<float>(powExact(1.0f - t, e)));
+            level = start + d * (1.0f - values[i]);
         int32_t s = (steps - given) / (n - i);
         if (s < 1)
             s = 1;

@@ -48,6 +48,19 @@ public:
     int32_t getPieceCount() const { return pieceCount; }
 
 private:
+    // The curve's values t^e (or (1 - t)^e) of the pieces depend only on the curve and the
+    // piece count, and a voice builds the same few stages note after note: the last few
+    // sets are kept, so a stage built again takes them instead of the power series.
+    struct CurveValues {
+        uint32_t curveBits = 0;
+        int32_t count = 0; // 0: unused
+        float value[kMaxPieces] = {};
+    };
+    static constexpr int32_t kKeptCurves = 4;
+    const float* curveValues(float curve, float e, int32_t n, float k);
+
+    CurveValues kept[kKeptCurves];
+    int32_t nextKept = 0;
     EnvCurvePiece_c pieces[kMaxPieces];
     int32_t pieceIndex = 0; // the piece being output
     int32_t pieceCount = 0; // pieces of the current stage, 0..32
