@@ -857,7 +857,7 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
     for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
         const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
         const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
-        for (int32_t k = 0; k < stepCount; ++k) {
+        const auto controls = [&](int32_t k) {
             ctl.step(c0 / kControlStep + k);
             lp2Damping(ctl);
             for (int p = 0; p < P; ++p) {
@@ -865,9 +865,14 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
                 steps[k][p].d = ctl.damping(p);
             }
             gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
-        }
+        };
+        // Each step's controls beside the samples of the step before.
+        controls(0);
         const LP2PerStepCoefs<P> coefs{steps};
-        lp2Frames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, [](int32_t, int, int) {});
+        lp2Frames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
+            if (q == 0 && p == 0 && j % kControlStep == 0 && j / kControlStep + 1 < stepCount)
+                controls(j / kControlStep + 1);
+        });
         addRows<N>(out + c0, rows, frames);
         for (int l = 0; l < N; ++l)
             in[l] += frames;
