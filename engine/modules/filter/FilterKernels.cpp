@@ -498,62 +498,6 @@ inline void storeSections(const Pair* a, const Pair* b, State* const* states)
     }
 }
 
-// The per-step kernel on P pairs of voices (2P lanes) in double-lane registers. The control
-// steps run four lanes to a float register, with the operations of controlStep.
-template <int T, int P>
-void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
-{
-    using Tr = Traits<T>;
-    constexpr int N = 2 * P;
-    if (n <= 0)
-        return;
-    float* out = io[0].out;
-    const __m128 inScale = _mm_set1_ps(0.7f);
-    const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
-    PairControls<P> ctl(states, io);
-    // The sections stay in registers for the whole call.
-    Pair a[P], b[P];
-    loadSections<P>(states, a, b);
-    const float* in[N];
-    for (int l = 0; l < N; ++l)
-        in[l] = io[l].in;
-    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
-        ctl.step(c);
-        // The step's coefficients.
-        __m128d fp[P], kp[P], dp[P];
-        for (int q = 0; q < PairControls<P>::kQuads; ++q) {
-            const __m128 coef = ctl.quad[q].coef;
-            const __m128 ff = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), coef), coef);
-            const __m128 kf = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.5f), ff));
-            for (int p = 2 * q; p < 2 * q + 2 && p < P; ++p) {
-                fp[p] = widen(ff, p);
-                kp[p] = widen(kf, p);
-                dp[p] = ctl.damping(p);
-            }
-        }
-        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
-        // The gain ramp of the step ahead of the samples: fewer live registers in the loop.
-        __m128 gains[kControlStep][P];
-        ctl.ramp(gains, end - i0);
-        for (int32_t i = i0; i < end; ++i) {
-            __m128 rs[P];
-            #pragma GCC unroll 4
-            for (int p = 0; p < P; ++p) {
-                __m128 xs = inputPair(in, p, i);
-                if (Tr::scaleInput)
-                    xs = _mm_mul_ps(xs, inScale);
-                __m128d y = runTypePair<T>(a[p], b[p], _mm_cvtps_pd(xs), fp[p], dp[p], kp[p]);
-                if (Tr::scaleInput)
-                    y = _mm_mul_pd(outScale, y);
-                rs[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
-            }
-            addInLaneOrder<P>(out, i, rs);
-        }
-    }
-    ctl.store(states);
-    storeSections<P>(a, b, states);
-}
-
 // --- LP2+ and FM on pairs of lanes ----------------------------------------------------------
 
 inline __m128d sinApproxPair(__m128d t)
@@ -703,7 +647,7 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
     storeSections<P>(a, b, states);
 }
 
-// --- LP2+ on pairs of lanes ------------------------------------------------------------------
+// --- per step and LP2+ on pairs of lanes, in chunks --------------------------------------
 //
 // A piece runs in chunks of up to kLP2Chunk frames, each in three loops. The control steps
 // come first: coefficients, damping and gain ramps depend on the control entries alone, so
@@ -715,16 +659,6 @@ void renderFMPairs(State* const* states, const IO* io, int32_t n)
 
 constexpr int32_t kLP2Chunk = 128;
 constexpr int32_t kLP2ChunkSteps = kLP2Chunk / kControlStep;
-
-// Both lanes below 1 in magnitude (false for NaN). The test runs on the magnitude's high
-// word as an integer, off the floating-point adders that the sections keep busy: a magnitude
-// is below 1.0 exactly when its high word is below that of 1.0.
-inline bool belowOne(__m128d x)
-{
-    const __m128i magnitude = _mm_castpd_si128(_mm_andnot_pd(_mm_set1_pd(-0.0), x));
-    const __m128i below = _mm_cmpgt_epi32(_mm_set1_epi32(0x3ff00000), magnitude);
-    return (_mm_movemask_ps(_mm_castsi128_ps(below)) & 0xA) == 0xA;
-}
 
 // The two sections of a pair of lanes without their highs: no pass reads them, so only the
 // last frame of a chunk keeps them.
@@ -741,8 +675,7 @@ inline __m128d lp2Pass(LP2Pair& s, __m128d x, __m128d f1, __m128d f2, __m128d d,
     const __m128d hA = _mm_sub_pd(_mm_sub_pd(x, s.lowA), _mm_mul_pd(d, s.bandA));
     s.bandA = _mm_add_pd(s.bandA, _mm_mul_pd(f1, hA));
     s.lowA = _mm_add_pd(s.lowA, _mm_mul_pd(f1, s.bandA));
-    if (__builtin_expect(!belowOne(s.lowA), 0))
-        s.lowA = clampPair(s.lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
+    s.lowA = clampPair(s.lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
     const __m128d y = _mm_cvtps_pd(_mm_cvtpd_ps(s.lowA));
     const __m128d hB = _mm_sub_pd(_mm_sub_pd(y, s.lowB), s.bandB);
     s.bandB = _mm_add_pd(s.bandB, _mm_mul_pd(f2, hB));
@@ -942,6 +875,85 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
     }
     ctl.store(states);
     storeLP2<P>(s, highs, states);
+}
+
+// The per-step kernel of types 1..8 on P pairs of voices (2P lanes), in chunks as the LP2+
+// lanes run.
+struct PerStepCoefs {
+    __m128d f, k, d;
+};
+
+template <int P>
+struct PerStepTable {
+    const PerStepCoefs (*steps)[P];
+    void reload() { asm("" : "+r"(steps)); }
+};
+
+template <int T, int P>
+void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
+{
+    using Tr = Traits<T>;
+    constexpr int N = 2 * P;
+    constexpr int kQuads = PairControls<P>::kQuads;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128 inScale = _mm_set1_ps(0.7f);
+    const __m128d outScale = _mm_set1_pd(static_cast<double>(1.42f));
+    PairControls<P> ctl(states, io);
+    Pair a[P], b[P];
+    loadSections<P>(states, a, b);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    PerStepCoefs steps[kLP2ChunkSteps][P];
+    __m128 gains[kQuads][kLP2Chunk];
+    __m128 rows[kQuads][kLP2Chunk];
+    for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
+        const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
+        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
+        for (int32_t k = 0; k < stepCount; ++k) {
+            ctl.step(c0 / kControlStep + k);
+            for (int q = 0; q < kQuads; ++q) {
+                const __m128 coef = ctl.quad[q].coef;
+                const __m128 ff = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), coef), coef);
+                const __m128 kf = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.5f), ff));
+                for (int p = 2 * q; p < 2 * q + 2 && p < P; ++p) {
+                    steps[k][p].f = widen(ff, p);
+                    steps[k][p].k = widen(kf, p);
+                    steps[k][p].d = ctl.damping(p);
+                }
+            }
+            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
+        }
+        PerStepTable<P> table{steps};
+        for (int32_t i = 0; i < frames; ++i) {
+            table.reload();
+            const PerStepCoefs* c = table.steps[i / kControlStep];
+            __m128 r[P];
+            #pragma GCC unroll 4
+            for (int p = 0; p < P; ++p) {
+                __m128 xs = inputPair(in, p, i);
+                if (Tr::scaleInput)
+                    xs = _mm_mul_ps(xs, inScale);
+                __m128d y = runTypePair<T>(a[p], b[p], _mm_cvtps_pd(xs), c[p].f, c[p].d, c[p].k);
+                if (Tr::scaleInput)
+                    y = _mm_mul_pd(outScale, y);
+                r[p] = _mm_cvtpd_ps(y);
+            }
+            #pragma GCC unroll 2
+            for (int q = 0; q < kQuads; ++q) {
+                const __m128 quad =
+                    2 * q + 1 < P ? _mm_movelh_ps(r[2 * q], r[2 * q + 1 < P ? 2 * q + 1 : 2 * q]) : r[2 * q];
+                rows[q][i] = _mm_mul_ps(quad, gains[q][i]);
+            }
+        }
+        addRows<N>(out + c0, rows, frames);
+        for (int l = 0; l < N; ++l)
+            in[l] += frames;
+    }
+    ctl.store(states);
+    storeSections<P>(a, b, states);
 }
 
 // FM LP2+ coefficients of a block of frames (first .. of the chunk), pass by pass; the
