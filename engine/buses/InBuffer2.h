@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-class InBuffer2_c {
+class InBuffer2_c final {
 public:
     static constexpr int kMaxChannels = 6;
     static constexpr int kSlots = 8;
