@@ -575,78 +575,6 @@ struct LaneFM {
     }
 };
 
-// renderFMType on P pairs of voices (P = 1 or 2: one four-lane FM smoother).
-template <int T, int P>
-void renderFMPairs(State* const* states, const IO* io, int32_t n)
-{
-    static_assert(P <= 2, "one FM smoother register");
-    using Tr = Traits<T>;
-    constexpr int N = 2 * P;
-    if (n <= 0)
-        return;
-    float* out = io[0].out;
-    const __m128 inScale = _mm_set1_ps(0.7f);
-    const __m128d scale = _mm_set1_pd(Tr::scaleInput ? static_cast<double>(0.71f) : static_cast<double>(0.5f));
-    const __m128d two = _mm_set1_pd(2.0);
-    const __m128d half = _mm_set1_pd(0.5);
-    const __m128d one = _mm_set1_pd(1.0);
-    PairControls<P> ctl(states, io);
-    LaneFM fm(states, io, N);
-    Pair a[P], b[P];
-    loadSections<P>(states, a, b);
-    const float* in[N];
-    for (int l = 0; l < N; ++l)
-        in[l] = io[l].in;
-    for (int32_t i0 = 0, c = 0; i0 < n; i0 += kControlStep, ++c) {
-        ctl.step(c);
-        __m128d gp[P], dp[P];
-        for (int p = 0; p < P; ++p) {
-            gp[p] = ctl.coef(p);
-            dp[p] = ctl.damping(p);
-        }
-        const int32_t end = n - i0 < kControlStep ? n : i0 + kControlStep;
-        __m128 gains[kControlStep][P];
-        ctl.ramp(gains, end - i0);
-        // The step's coefficients first, from the FM inputs alone: the sample loop then keeps
-        // the sections in registers.
-        __m128d f1s[kControlStep][P], f2s[kControlStep][P], ks[kControlStep][P];
-        for (int32_t i = i0; i < end; ++i) {
-            // Both passes' smoothed FM inputs.
-            const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.25f), fm.input(i));
-            const __m128 s1 = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), fm.smooth));
-            const __m128 s2 = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), s1));
-            fm.smooth = s2;
-            for (int p = 0; p < P; ++p) {
-                __m128d gg = fmCoefPair(widen(s1, p), gp[p]);
-                const __m128d f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
-                f1s[i - i0][p] = f;
-                ks[i - i0][p] = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(one, _mm_mul_pd(half, f))));
-                gg = fmCoefPair(widen(s2, p), gp[p]);
-                f2s[i - i0][p] = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
-            }
-        }
-        for (int32_t i = i0; i < end; ++i) {
-            __m128 rs[P];
-            #pragma GCC unroll 4
-            for (int p = 0; p < P; ++p) {
-                __m128 xs = inputPair(in, p, i);
-                if (Tr::scaleInput)
-                    xs = _mm_mul_ps(xs, inScale);
-                const __m128d x = _mm_cvtps_pd(xs);
-                const __m128d k = ks[i - i0][p];
-                const __m128 r1 = _mm_cvtpd_ps(runTypePair<T>(a[p], b[p], x, f1s[i - i0][p], dp[p], k));
-                const __m128d r2 = runTypePair<T>(a[p], b[p], x, f2s[i - i0][p], dp[p], k);
-                const __m128d y = _mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(r1), r2), scale);
-                rs[p] = _mm_mul_ps(_mm_cvtpd_ps(y), gains[i - i0][p]);
-            }
-            addInLaneOrder<P>(out, i, rs);
-        }
-    }
-    ctl.store(states);
-    fm.store(states, N);
-    storeSections<P>(a, b, states);
-}
-
 // --- per step and LP2+ on pairs of lanes, in chunks --------------------------------------
 //
 // A piece runs in chunks of up to kLP2Chunk frames, each in three loops. The control steps
@@ -1078,6 +1006,111 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
     ctl.store(states);
     fm.store(states, N);
     storeLP2<P>(s, highs, states);
+}
+
+// renderFMType on P pairs of voices (P = 1 or 2: one four-lane FM smoother), in chunks as
+// the LP2+ FM lanes run: per chunk the control steps, then blocks of one control step, the
+// coefficients of the next block (from the FM inputs alone) computed beside the sections
+// of this one.
+struct FMPassCoefs {
+    __m128d f1, f2, k;
+};
+
+template <int P>
+inline void fmFrameCoefs(LaneFM& fm, int32_t i, int p, __m128* smooth, const __m128d* gp, FMPassCoefs* coefs)
+{
+    if (p == 0) {
+        // Both passes' smoothed FM inputs.
+        const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.25f), fm.input(i));
+        smooth[0] = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), fm.smooth));
+        smooth[1] = _mm_add_ps(fmIn, _mm_mul_ps(_mm_set1_ps(0.75f), smooth[0]));
+        fm.smooth = smooth[1];
+    }
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    __m128d gg = fmCoefPair(widen(smooth[0], p), gp[p]);
+    const __m128d f = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
+    coefs[p].f1 = f;
+    coefs[p].k = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(one, _mm_mul_pd(half, f))));
+    gg = fmCoefPair(widen(smooth[1], p), gp[p]);
+    coefs[p].f2 = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(two, gg), gg), half);
+}
+
+template <int T, int P>
+void renderFMPairs(State* const* states, const IO* io, int32_t n)
+{
+    static_assert(P <= 2, "one FM smoother register");
+    using Tr = Traits<T>;
+    constexpr int N = 2 * P;
+    constexpr int kBlock = kControlStep;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128 inScale = _mm_set1_ps(0.7f);
+    const __m128d scale = _mm_set1_pd(Tr::scaleInput ? static_cast<double>(0.71f) : static_cast<double>(0.5f));
+    PairControls<P> ctl(states, io);
+    LaneFM fm(states, io, N);
+    Pair a[P], b[P];
+    loadSections<P>(states, a, b);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    __m128d gp[kLP2ChunkSteps][P], dp[kLP2ChunkSteps][P];
+    __m128 gains[1][kLP2Chunk];
+    __m128 rows[1][kLP2Chunk];
+    FMPassCoefs coefs[2][kBlock][P];
+    for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
+        const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
+        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
+        for (int32_t k = 0; k < stepCount; ++k) {
+            ctl.step(c0 / kControlStep + k);
+            for (int p = 0; p < P; ++p) {
+                gp[k][p] = ctl.coef(p);
+                dp[k][p] = ctl.damping(p);
+            }
+            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
+        }
+        __m128 smooth[2];
+        for (int32_t j = 0; j < kBlock && j < frames; ++j)
+            for (int p = 0; p < P; ++p)
+                fmFrameCoefs<P>(fm, c0 + j, p, smooth, gp[0], coefs[0][j]);
+        for (int32_t k = 0; k < stepCount; ++k) {
+            const int32_t b0 = k * kBlock;
+            const int32_t count = framesOfStep(frames, k);
+            const int32_t nextCount = k + 1 < stepCount ? framesOfStep(frames, k + 1) : 0;
+            const FMPassCoefs (*cur)[P] = coefs[k & 1];
+            FMPassCoefs (*next)[P] = coefs[(k + 1) & 1];
+            for (int32_t j = 0; j < count; ++j) {
+                const int32_t i = b0 + j;
+                __m128 r[P];
+                #pragma GCC unroll 2
+                for (int p = 0; p < P; ++p) {
+                    __m128 xs = inputPair(in, p, i);
+                    if (Tr::scaleInput)
+                        xs = _mm_mul_ps(xs, inScale);
+                    const __m128d x = _mm_cvtps_pd(xs);
+                    const FMPassCoefs& c = cur[j][p];
+                    const __m128 r1 = _mm_cvtpd_ps(runTypePair<T>(a[p], b[p], x, c.f1, dp[k][p], c.k));
+                    const __m128d r2 = runTypePair<T>(a[p], b[p], x, c.f2, dp[k][p], c.k);
+                    r[p] = _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(_mm_cvtps_pd(r1), r2), scale));
+                    // Beside the sections: the next block's coefficients of this frame and pair.
+                    if (j < nextCount)
+                        fmFrameCoefs<P>(fm, c0 + b0 + kBlock + j, p, smooth, gp[k + 1], next[j]);
+                }
+                rows[0][i] = _mm_mul_ps(P == 2 ? _mm_movelh_ps(r[0], r[P - 1]) : r[0], gains[0][i]);
+            }
+            for (int32_t j = count; j < nextCount; ++j)
+                for (int p = 0; p < P; ++p)
+                    fmFrameCoefs<P>(fm, c0 + b0 + kBlock + j, p, smooth, gp[k + 1], next[j]);
+        }
+        addRows<N>(out + c0, rows, frames);
+        for (int l = 0; l < N; ++l)
+            in[l] += frames;
+    }
+    ctl.store(states);
+    fm.store(states, N);
+    storeSections<P>(a, b, states);
 }
 #endif
 
