@@ -691,9 +691,10 @@ inline __m128d lp2Pass(LP2Pair& s, __m128d x, __m128d f1, __m128d f2, __m128d d,
 // the processor finds independent chains close together): rows[q][i] := the results of
 // lanes 4q .. 4q + 3 times their gains gains[q][i]. Coefs gives pass q's coefficients and
 // the damping of pair p at frame i.
-template <int P, bool KeepHigh, class Coefs>
+template <int P, bool KeepHigh, class Coefs, class Ahead>
 inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs& coefs,
-                     const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale)
+                     const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale,
+                     const Ahead& ahead, int32_t j)
 {
     __m128d x[P], pass[P][3];
     #pragma GCC unroll 4
@@ -714,6 +715,7 @@ inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs&
                 pass[p][q] = lp2Pass<true>(s[p], x[p], f1, f2, d, highs[p]);
             else
                 pass[p][q] = lp2Pass<false>(s[p], x[p], f1, f2, d, nullptr);
+            ahead(j, q, p);
         }
     }
     __m128 r[P];
@@ -728,20 +730,17 @@ inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs&
 }
 
 // Frames first .. first + count - 1 of a chunk; the last one keeps the highs.
-// Beside frame first + j, ahead(j) runs: independent work that fills the processor while
-// the sections' chains wait.
+// After pass q of pair p at frame first + j, ahead(j, q, p) runs: independent work that
+// fills the processor while the sections' chains wait.
 template <int P, class Coefs, class Ahead>
 inline void lp2Frames(LP2Pair* s, const float* const* in, int32_t first, int32_t count, const Coefs& coefs,
                       const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale,
                       const Ahead& ahead)
 {
     const int32_t last = first + count - 1;
-    for (int32_t i = first; i < last; ++i) {
-        lp2Frame<P, false>(s, in, i, coefs, gains, rows, highs, scale);
-        ahead(i - first);
-    }
-    lp2Frame<P, true>(s, in, last, coefs, gains, rows, highs, scale);
-    ahead(count - 1);
+    for (int32_t i = first; i < last; ++i)
+        lp2Frame<P, false>(s, in, i, coefs, gains, rows, highs, scale, ahead, i - first);
+    lp2Frame<P, true>(s, in, last, coefs, gains, rows, highs, scale, ahead, count - 1);
 }
 
 // out[i] += the rows' Lanes lanes (2, 4 or 8) in lane order, for frames 0 .. frames - 1;
@@ -858,7 +857,7 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
     for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
         const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
         const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
-        for (int32_t k = 0; k < stepCount; ++k) {
+        const auto controls = [&](int32_t k) {
             ctl.step(c0 / kControlStep + k);
             lp2Damping(ctl);
             for (int p = 0; p < P; ++p) {
@@ -866,9 +865,14 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
                 steps[k][p].d = ctl.damping(p);
             }
             gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
-        }
+        };
+        // Each step's controls beside the samples of the step before.
+        controls(0);
         const LP2PerStepCoefs<P> coefs{steps};
-        lp2Frames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, [](int32_t) {});
+        lp2Frames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
+            if (q == 0 && p == 0 && j % kControlStep == 0 && j / kControlStep + 1 < stepCount)
+                controls(j / kControlStep + 1);
+        });
         addRows<N>(out + c0, rows, frames);
         for (int l = 0; l < N; ++l)
             in[l] += frames;
@@ -962,7 +966,7 @@ struct LP2PassCoefs {
     __m128d f1, f2;
 };
 
-constexpr int32_t kLP2FMBlock = 32;
+constexpr int32_t kLP2FMBlock = 8;
 
 template <int P>
 struct LP2FMCoefs {
@@ -978,18 +982,31 @@ struct LP2FMCoefs {
 // The coefficients of one LP2+ FM frame: the three passes' smoothed FM inputs from the
 // lanes' FM input at frame i of the call (the smoother advanced), and each pass's section
 // coefficients from the step's cutoff coefficients gp.
-template <int P>
-inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*coefs)[3])
+// The three passes' smoothed FM inputs of frame i (the smoother advanced).
+inline void lp2FMSmooth(LaneFM& fm, int32_t i, __m128* s)
 {
     const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
-    __m128 s[3];
     s[0] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), fm.smooth), fmIn);
     s[1] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[0]), fmIn);
     s[2] = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.82f), s[1]), fmIn);
     fm.smooth = s[2];
+}
+
+// Pass q's section coefficients of every pair from its smoothed FM input s.
+template <int P>
+inline void lp2FMPass(__m128 s, int q, const __m128d* gp, LP2PassCoefs (*coefs)[3])
+{
     for (int p = 0; p < P; ++p)
-        for (int q = 0; q < 3; ++q)
-            lp2CoefsPair(fmCoefPair(widen(s[q], p), gp[p]), coefs[p][q].f1, coefs[p][q].f2);
+        lp2CoefsPair(fmCoefPair(widen(s, p), gp[p]), coefs[p][q].f1, coefs[p][q].f2);
+}
+
+template <int P>
+inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*coefs)[3])
+{
+    __m128 s[3];
+    lp2FMSmooth(fm, i, s);
+    for (int q = 0; q < 3; ++q)
+        lp2FMPass<P>(s[q], q, gp, coefs);
 }
 
 // renderLP2PlusFM on P pairs of voices (P = 1 or 2: one four-lane FM smoother). Per chunk:
@@ -1040,10 +1057,16 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
             const int32_t nextCount = frames - next < kLP2FMBlock ? frames - next : kLP2FMBlock;
             const LP2FMCoefs<P> blockCoefs{coefs[(b0 / kLP2FMBlock) & 1], dp, b0};
             if (nextCount == count) {
-                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale,
-                             [&](int32_t j) { coefsOf(next, j); });
+                // Pass q of pair p of the next block's frame j beside that of this block's.
+                __m128 smooth[3];
+                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
+                    if (q == 0 && p == 0)
+                        lp2FMSmooth(fm, c0 + next + j, smooth);
+                    LP2PassCoefs& c = coefs[(next / kLP2FMBlock) & 1][j][p][q];
+                    lp2CoefsPair(fmCoefPair(widen(smooth[q], p), gp[(next + j) / kControlStep][p]), c.f1, c.f2);
+                });
             } else {
-                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [](int32_t) {});
+                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [](int32_t, int, int) {});
                 for (int32_t j = 0; j < nextCount; ++j)
                     coefsOf(next, j);
             }
