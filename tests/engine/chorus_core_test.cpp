@@ -291,7 +291,9 @@ struct MovingLfos : ChorusLfoDriver_i {
 } // namespace
 
 // Control steps follow the chorus's own sample count: the same input cut into calls of any
-// lengths gives the same samples, also across the write count's renormalisation.
+// lengths gives the same samples, also across the write count's renormalisation. Calls of
+// one sample run the samples one by one; longer ones four at a time where a step allows:
+// both give the same samples, non-finite inputs (silence) included.
 TEST(ChorusCore, AnyCuttingOfTheInputGivesTheSameOutput)
 {
     constexpr size_t kFrames = 6000;
@@ -300,6 +302,10 @@ TEST(ChorusCore, AnyCuttingOfTheInputGivesTheSameOutput)
         in[i] = 0.3f * std::sin(0.05f * static_cast<float>(i)) + 0.1f * std::sin(0.31f * static_cast<float>(i));
         inRight[i] = 0.2f * std::sin(0.07f * static_cast<float>(i));
     }
+    in[1001] = std::nanf("");
+    in[2002] = INFINITY;
+    inRight[2003] = -INFINITY;
+    inRight[3001] = std::nanf("");
     const std::vector<std::vector<int32_t>> cuttings = {{256}, {1}, {13}, {64}, {333}, {4096}, {7, 250, 1, 90, 3}};
     for (bool stereo : {false, true}) {
         for (bool four : {false, true}) {

@@ -47,6 +47,22 @@ inline __m128 readFourTaps(const float* buf, const int32_t* index, const float* 
     const __m128 f = _mm_load_ps(frac);
     return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), f), below), _mm_mul_ps(f, above));
 }
+
+// The same read of one tap, k (0 or 1) of two.
+inline float readTap(const float* buf, const int32_t* index, const float* frac, int k)
+{
+    const int32_t j = index[k];
+    const float f = frac[k];
+    return (1.0f - f) * buf[j] + f * buf[j + 1];
+}
+
+// Non-finite lanes of v as 0.
+inline __m128 finiteOrZero(__m128 v)
+{
+    const __m128i e = _mm_set1_epi32(0x7f800000);
+    const __m128i bad = _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), e), e);
+    return _mm_andnot_ps(_mm_castsi128_ps(bad), v);
+}
 #endif
 
 } // namespace
@@ -302,7 +318,69 @@ void ChorusCore_c::renderKernel(const float* inL, const float* inR, float* outL,
                 _mm_storeu_pd(pos + 2, p23);
         }
 #endif
-        for (int32_t i = i0; i < end; ++i) {
+        int32_t i = i0;
+#if defined(__SSE2__)
+        // Four samples at a time: each sample writes the ring and reads its taps in turn, as
+        // below; the four samples' taps are then turned into one vector per tap, and the
+        // mix of the four runs side by side.
+        {
+            const __m128 dryV = _mm_set1_ps(dry);
+            const __m128 gainAV = _mm_set1_ps(gainA);
+            const __m128 gainBV = _mm_set1_ps(gainB);
+            for (; i + 4 <= end; i += 4) {
+                __m128 t[4];
+                alignas(16) float ta[4];
+                alignas(16) float tb[4];
+                for (int32_t q = 0; q < 4; ++q) {
+                    const int32_t j = i + q;
+                    float x;
+                    if (kStereo) {
+                        const float l = isFiniteF(inL[j]) ? inL[j] : 0.0f;
+                        const float r = isFiniteF(inR[j]) ? inR[j] : 0.0f;
+                        x = (l + r) * 0.5f;
+                    } else {
+                        x = isFiniteF(inL[j]) ? inL[j] : 0.0f;
+                    }
+                    const int32_t w = count & mask;
+                    buf[w] = x;
+                    if (w == 0)
+                        buf[mask + 1] = x;  // the copy behind the ring
+                    ++count;
+                    const int32_t s = j - i0;
+                    if (kFourTaps) {
+                        t[q] = readFourTaps(buf, reads.index[s], reads.frac[s]);
+                    } else {
+                        ta[q] = readTap(buf, reads.index[s], reads.frac[s], 0);
+                        tb[q] = readTap(buf, reads.index[s], reads.frac[s], 1);
+                    }
+                }
+                __m128 a;
+                __m128 b;
+                if (kFourTaps) {
+                    _MM_TRANSPOSE4_PS(t[0], t[1], t[2], t[3]);  // t[k]: tap k of the four samples
+                    a = _mm_add_ps(t[0], t[2]);
+                    b = _mm_add_ps(t[1], t[3]);
+                } else {
+                    a = _mm_setr_ps(ta[0], ta[1], ta[2], ta[3]);
+                    b = _mm_setr_ps(tb[0], tb[1], tb[2], tb[3]);
+                }
+                __m128 dryL;
+                __m128 dryR;
+                if (kStereo) {
+                    dryL = finiteOrZero(_mm_loadu_ps(inL + i));
+                    dryR = finiteOrZero(_mm_loadu_ps(inR + i));
+                } else {
+                    dryL = finiteOrZero(_mm_loadu_ps(inL + i));
+                    dryR = dryL;
+                }
+                const __m128 l = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dryV, dryL), _mm_mul_ps(gainAV, a)), _mm_mul_ps(gainBV, b));
+                const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dryV, dryR), _mm_mul_ps(gainBV, a)), _mm_mul_ps(gainAV, b));
+                _mm_storeu_ps(outL + i, _mm_add_ps(_mm_loadu_ps(outL + i), l));
+                _mm_storeu_ps(outR + i, _mm_add_ps(_mm_loadu_ps(outR + i), r));
+            }
+        }
+#endif
+        for (; i < end; ++i) {
             // A NaN or infinite input counts as silence, in the ring and in the dry signal.
             float dryL;
             float dryR;
