@@ -284,6 +284,24 @@ int32_t TarvoTone_c::runModulatedSteps(int32_t stepCount, float bendPitch)
     float* const levelOut = steps[kLevelSteps];
     float smoothed = cutoffSmoothed;
     float range = envRange;
+    // Every step starts from the block snapshot. Only the values the per-step lists write,
+    // and the cutoff the steps move, can differ from it (the block sets the others, and its
+    // snapshot holds them): those are restored one by one.
+    float* const liveOut = reinterpret_cast<float*>(&live);
+    int32_t restore[kControls];
+    int32_t restoreCount = 0;
+    constexpr int32_t kCutoffField = fieldOf(offsetof(Controls, cutoff));
+    for (int32_t f = 0; f < kControls; ++f)
+        if (f == kCutoffField || ((stepTargetMask >> f) & 1u) != 0)
+            restore[restoreCount++] = f;
+    int32_t restoreAmount[kAmountSlots];
+    int32_t restoreAmountCount = 0;
+    for (int32_t j = 0; j < kAmountSlots; ++j)
+        if ((stepAmountMask >> j) & 1u)
+            restoreAmount[restoreAmountCount++] = j;
+    // The first step restores everything (a call may start where the last one left).
+    live = saved;
+    std::memcpy(slotAmounts, savedAmounts, sizeof(float) * kAmountSlots);
     int32_t k = 0;
     while (k < stepCount) {
         const int32_t u = stretchLength(stepCount - k);
@@ -292,8 +310,10 @@ int32_t TarvoTone_c::runModulatedSteps(int32_t stepCount, float bendPitch)
             for (ModSegment_c& seg : segments)
                 seg.value += seg.increment;
             smoothControllers();
-            live = saved;
-            std::memcpy(slotAmounts, savedAmounts, sizeof(float) * kAmountSlots);
+            for (int32_t r = 0; r < restoreCount; ++r)
+                liveOut[restore[r]] = savedValues[restore[r]];
+            for (int32_t r = 0; r < restoreAmountCount; ++r)
+                slotAmounts[restoreAmount[r]] = savedAmounts[restoreAmount[r]];
             applyStepLists();
             smoothed = smoothedStep(smoothed, filterCutoff);
             const float cutoff = live.cutoff + smoothed;

@@ -243,6 +243,8 @@ protected:
     // Bit i: a per-step list writes float i of the live control block (all bits set when
     // the block is longer than 64 floats). Kept with the lists.
     uint64_t stepTargetMask = 0;
+    // Bit j: a per-step list writes slotAmounts[j].
+    uint32_t stepAmountMask = 0;
     uint8_t bipolarScaleLists = 0;
     float pressureCoefficient = 0.0025f;  // one-pole coefficient per 64 samples
     Part_c* globalPart = nullptr;

@@ -87,6 +87,12 @@ int32_t Tone_c::slotDestination(int32_t destBase, int32_t slot) const
 void Tone_c::updateStepTargets()
 {
     stepTargetMask = 0;
+    stepAmountMask = 0;
+    for (const ModList_c& list : lists[kPerStep])
+        for (int32_t i = 0; i < list.count; ++i)
+            for (int32_t j = 0; j < kSlots; ++j)
+                if (list.target[i] == &slotAmounts[j])
+                    stepAmountMask |= 1u << j;
     if (liveControls == nullptr || controlBytes <= 0)
         return;
     const int32_t floats = controlBytes / static_cast<int32_t>(sizeof(float));
@@ -104,6 +110,7 @@ void Tone_c::updateStepTargets()
 void Tone_c::clearLists()
 {
     stepTargetMask = 0;
+    stepAmountMask = 0;
     for (auto& timing : lists) {
         for (ModList_c& list : timing) {
             list.count = 0;
