@@ -888,8 +888,8 @@ void renderPerStepPairs(State* const* states, const IO* io, int32_t n)
     storeSections<P>(a, b, states);
 }
 
-// FM LP2+ coefficients of a block of frames (first .. of the chunk), pass by pass; the
-// damping of the frame's step.
+// FM LP2+ coefficients of a block of frames (from frame first of the chunk), pass by pass;
+// the damping of the frame's step.
 struct LP2PassCoefs {
     __m128d f1, f2;
 };
@@ -907,10 +907,7 @@ struct LP2FMCoefs {
     __m128d damping(int32_t i, int p) const { return dampings[i / kControlStep][p]; }
 };
 
-// The coefficients of one LP2+ FM frame: the three passes' smoothed FM inputs from the
-// lanes' FM input at frame i of the call (the smoother advanced), and each pass's section
-// coefficients from the step's cutoff coefficients gp.
-// The three passes' smoothed FM inputs of frame i (the smoother advanced).
+// The three passes' smoothed FM inputs of frame i of the call (the smoother advanced).
 inline void lp2FMSmooth(LaneFM& fm, int32_t i, __m128* s)
 {
     const __m128 fmIn = _mm_mul_ps(_mm_set1_ps(0.18f), fm.input(i));
@@ -928,6 +925,8 @@ inline void lp2FMPass(__m128 s, int q, const __m128d* gp, LP2PassCoefs (*coefs)[
         lp2CoefsPair(fmCoefPair(widen(s, p), gp[p]), coefs[p][q].f1, coefs[p][q].f2);
 }
 
+// The coefficients of one LP2+ FM frame: the three passes' smoothed FM inputs and each
+// pass's section coefficients from the step's cutoff coefficients gp.
 template <int P>
 inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*coefs)[3])
 {
@@ -938,8 +937,8 @@ inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*
 }
 
 // renderLP2PlusFM on P pairs of voices (P = 1 or 2: one four-lane FM smoother). Per chunk:
-// the control steps, then blocks of frames, each its coefficients (from the FM inputs
-// alone, a loop of independent arithmetic) and then its sections.
+// the control steps, then blocks of frames, each block's coefficients (from the FM inputs
+// alone, independent arithmetic) computed beside the sections of the block before.
 template <int P>
 void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
 {
