@@ -89,6 +89,87 @@ std::vector<Lane> makeLanes(int lanes, int frames, uint32_t seed, bool nonFinite
     return v;
 }
 
+// Runs the lanes through the single kernel one after another and through the joint kernel
+// (three calls, so the states carry over between calls as well); both must leave the same
+// output and states.
+void expectJointEqualsSingle(svf::Family family, int type, const std::vector<Lane>& lanes, int frames)
+{
+    const int count = static_cast<int>(lanes.size());
+    const svf::LanesKernel k = svf::lanesFor(family, type, count);
+    ASSERT_NE(k, nullptr);
+    std::vector<Lane> single = lanes;
+    std::vector<Lane> joint = lanes;
+    std::vector<float> outSingle(static_cast<size_t>(frames), 0.25f), outJoint = outSingle;
+    for (int call = 0; call < 3; ++call) {
+        for (Lane& lane : single) {
+            svf::IO io;
+            io.in = lane.in.data();
+            io.fm = lane.fm.data();
+            io.out = outSingle.data();
+            io.cutoff = lane.cutoff;
+            io.resonance = lane.resonance;
+            io.level = lane.level;
+            svf::kernelFor(family, type)(lane.state, io, frames);
+        }
+        svf::State* states[8];
+        svf::IO io[8];
+        for (int l = 0; l < count; ++l) {
+            Lane& lane = joint[static_cast<size_t>(l)];
+            states[l] = &lane.state;
+            io[l].in = lane.in.data();
+            io[l].fm = lane.fm.data();
+            io[l].out = outJoint.data();
+            io[l].cutoff = lane.cutoff;
+            io[l].resonance = lane.resonance;
+            io[l].level = lane.level;
+        }
+        k(states, io, frames);
+    }
+    EXPECT_TRUE(sameBits(outSingle.data(), outJoint.data(), sizeof(float) * outSingle.size()));
+    for (int l = 0; l < count; ++l)
+        EXPECT_TRUE(sameState(single[static_cast<size_t>(l)].state, joint[static_cast<size_t>(l)].state))
+            << "lane " << l;
+}
+
+// LP2+ lanes whose first sections' lows sit just inside 1 (narrowed to single precision
+// they round to 1 while the clamp leaves them as they are), beside lanes that clamp and
+// lanes well inside, in every position of the pairs.
+TEST(FilterLanes, LP2PlusLowsAtTheEdgeOfTheClamp)
+{
+    struct Start {
+        double low;
+        float in;
+    };
+    const Start starts[] = {
+        {1.0 - std::ldexp(1.0, -30), 0.99999994f},   // stays within half a float step below 1
+        {-(1.0 - std::ldexp(1.0, -27)), -0.99999994f},
+        {0.5, 0.3f},                                 // well inside
+        {1.0 - std::ldexp(1.0, -30), 1.5f},          // runs into the clamp
+    };
+    constexpr int kFrames = 64;
+    for (int lanes : {2, 4, 8}) {
+        for (int shift = 0; shift < 4; ++shift) {
+            SCOPED_TRACE(::testing::Message() << "lanes " << lanes << " shift " << shift);
+            std::vector<Lane> v(static_cast<size_t>(lanes));
+            for (int l = 0; l < lanes; ++l) {
+                const Start& st = starts[(l + shift) % 4];
+                Lane& lane = v[static_cast<size_t>(l)];
+                lane.in.assign(kFrames, st.in);
+                lane.fm.assign(kFrames, 0.0f);
+                for (int c = 0; c < 32; ++c) {
+                    lane.cutoff[c] = 0.5f;
+                    lane.resonance[c] = 0.2f;
+                    lane.level[c] = 0.8f;
+                }
+                lane.state.leftA.low = st.low;
+                lane.state.cutoffCoef = 0.5f;
+                lane.state.gain = 0.7f;
+            }
+            expectJointEqualsSingle(svf::kPerStep, svf::kLP2Plus, v, kFrames);
+        }
+    }
+}
+
 TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
 {
     for (const svf::Family family : {svf::kPerStep, svf::kFM}) {
@@ -101,43 +182,9 @@ TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
                         SCOPED_TRACE(::testing::Message()
                                      << (family == svf::kFM ? "FM" : "per step") << " lanes " << lanes << " type "
                                      << type << " frames " << frames << (nonFinite ? " with NaN" : ""));
-                        const svf::LanesKernel k = svf::lanesFor(family, type, lanes);
-                        ASSERT_NE(k, nullptr);
-                        std::vector<Lane> single =
-                            makeLanes(lanes, frames, 77u + static_cast<uint32_t>(type), nonFinite);
-                        std::vector<Lane> joint = single;
-                        std::vector<float> outSingle(static_cast<size_t>(frames), 0.25f), outJoint = outSingle;
-                        // Three calls, so the states carry over between calls as well.
-                        for (int call = 0; call < 3; ++call) {
-                            for (Lane& lane : single) {
-                                svf::IO io;
-                                io.in = lane.in.data();
-                                io.fm = lane.fm.data();
-                                io.out = outSingle.data();
-                                io.cutoff = lane.cutoff;
-                                io.resonance = lane.resonance;
-                                io.level = lane.level;
-                                svf::kernelFor(family, type)(lane.state, io, frames);
-                            }
-                            svf::State* states[8];
-                            svf::IO io[8];
-                            for (int l = 0; l < lanes; ++l) {
-                                Lane& lane = joint[static_cast<size_t>(l)];
-                                states[l] = &lane.state;
-                                io[l].in = lane.in.data();
-                                io[l].fm = lane.fm.data();
-                                io[l].out = outJoint.data();
-                                io[l].cutoff = lane.cutoff;
-                                io[l].resonance = lane.resonance;
-                                io[l].level = lane.level;
-                            }
-                            k(states, io, frames);
-                        }
-                        EXPECT_TRUE(sameBits(outSingle.data(), outJoint.data(), sizeof(float) * outSingle.size()));
-                        for (int l = 0; l < lanes; ++l)
-                            EXPECT_TRUE(
-                                sameState(single[static_cast<size_t>(l)].state, joint[static_cast<size_t>(l)].state))
-                                << "lane " << l;
+                        expectJointEqualsSingle(family, type,
+                                                makeLanes(lanes, frames, 77u + static_cast<uint32_t>(type), nonFinite),
+                                                frames);
                     }
                 }
             }

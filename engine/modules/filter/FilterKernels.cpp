@@ -635,7 +635,7 @@ inline __m128d lp2Pass(LP2Pair& s, __m128d x, __m128d f1, __m128d f2, __m128d d,
 // sections take as input anyway): narrowing keeps the order and 1 is a float, so
 // |float(low)| < 1 means |low| < 1, where the clamp leaves the low as it is. The test runs
 // as integer work on the floats' bits (|f| < 1 exactly when the bits without the sign are
-// below those of 1), off the pipes that the sections' adds use. Otherwise (NaN too) the
+// below those of 1; NaN's are above), off the pipes that the sections' adds use. Otherwise (NaN too) the
 // clamps run and the lows are narrowed again.
 template <bool KeepHigh, bool Two>
 inline void lp2PassTwo(LP2Pair* s, const __m128d* x, __m128d f1a, __m128d f1b, __m128d f2a, __m128d f2b,
@@ -647,8 +647,9 @@ inline void lp2PassTwo(LP2Pair* s, const __m128d* x, __m128d f1a, __m128d f1b, _
     __m128 ya = _mm_cvtpd_ps(s[0].lowA);
     __m128 yb = Two ? _mm_cvtpd_ps(s[1].lowA) : ya;
     const __m128i bits = _mm_and_si128(_mm_castps_si128(_mm_movelh_ps(ya, yb)), _mm_set1_epi32(0x7fffffff));
-    const __m128i below = _mm_cmplt_epi32(bits, _mm_set1_epi32(0x3f800000)); // the bits of 1.0f
-    if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(below)) != 0xf, 0)) {
+    // Above the bits of the largest float below 1 (0x3f800000 is 1.0f).
+    const __m128i above = _mm_cmpgt_epi32(bits, _mm_set1_epi32(0x3f7fffff));
+    if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(above)) != 0, 0)) {
         s[0].lowA = clampPair(s[0].lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
         ya = _mm_cvtpd_ps(s[0].lowA);
         if (Two) {
