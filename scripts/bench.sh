@@ -12,10 +12,11 @@
 #   LP24 LP2+ BP12 HP12
 #              the default sound with host parameter 10 ("Filter Type") on that type
 #   all        everything on: filter LP2+ with FM from the noise, ring modulator, distortion,
-#              spread, detune, glide, the three LFOs fast (LFO 1, the only
-#              LFO the matrix offers as a source, drives cutoff, pitch and resonance every
-#              control step; the amplitude envelope drives LFO 1's speed), all seven matrix
-#              slots, the chorus with four taps. Thirteen host parameters are read-only,
+#              spread (stored, but not heard: the voices render one copy per oscillator),
+#              detune, glide, the three LFOs fast (LFO 1, the only LFO the matrix offers as
+#              a source, drives cutoff, pitch and resonance every control step; the
+#              amplitude envelope drives LFO 1's speed), all seven matrix slots, the chorus
+#              with four taps. Thirteen host parameters are read-only,
 #              so the script edits a saved program chunk (scripts/bench_program.py) and
 #              restores it before the run.
 #   amsynth    its default patch.
@@ -124,7 +125,7 @@ matrix=(
   'SYG2.9=:LFO 1           '  'SYG2.57=:Filter Resonance'  SYG2.33=2000
   'SYG2.10=:Velocity        ' 'SYG2.58=:Main Amplitude  '  SYG2.34=2000
 )
-# Global part: detune 15 cent, spread 10 cent, ring modulator on at 50 %, filter FM from the
+# Global part: detune 15 cent, spread 10 cent (stored only), ring modulator on at 50 %, filter FM from the
 # noise at 50 %, LP2+. Distortion 50 %; chorus mode 1 (four taps); glide on; LFOs 1 and 2
 # at 20 and 13 Hz (sine, sample and hold), not tempo-synchronised; LFO 3 (noise), whose
 # tempo list has no "Off", at 1/64 of a beat (32 Hz at the host's 120 beats per minute).
