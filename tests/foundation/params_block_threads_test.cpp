@@ -19,14 +19,20 @@ namespace {
 constexpr int32_t kCode = makeTypeCode('T', 'T', 'H', '1');
 enum { kNum, kText, kString, kParams };
 
-TEST(ParaBlockThreads, TextsChangedDuringWritesNeverOverrunOrTear)
+// A number, a path text and a string, as the writer and the reader of the block both have.
+void defineRows(ParaSet_c& set)
 {
-    ParaSet_c set(kCode, 1, kParams);
     Parameter_c* r = set.getRow(0);
     r[kNum].defineNumeric("N", "", 0, 0, 100, 0, 5);
     r[kText].defineText("Path", true, false, "");
     set.getDef(kString)->define("S", "", kParaStdString, 0, 0, 0, 0);
     set.copyFirstSetToAll();
+}
+
+TEST(ParaBlockThreads, TextsChangedDuringWritesNeverOverrunOrTear)
+{
+    ParaSet_c set(kCode, 1, kParams);
+    defineRows(set);
 
     const std::vector<std::string> texts = {"", "abc", std::string(300, 'x'),
                                             "C:\\Banks\\Bass\\Deep.fxp", std::string(1000, 'y')};
@@ -54,11 +60,7 @@ TEST(ParaBlockThreads, TextsChangedDuringWritesNeverOverrunOrTear)
         ASSERT_EQ(readLE32(buffer.data() + 4), n);
         // Read back into a fresh set: each text is one of those set, whole.
         ParaSet_c back(kCode, 1, kParams);
-        Parameter_c* b = back.getRow(0);
-        b[kNum].defineNumeric("N", "", 0, 0, 100, 0, 5);
-        b[kText].defineText("Path", true, false, "");
-        back.getDef(kString)->define("S", "", kParaStdString, 0, 0, 0, 0);
-        back.copyFirstSetToAll();
+        defineRows(back);
         ASSERT_EQ(back.readBlock(buffer.data(), n, n, 0), n);
         EXPECT_EQ(allowed.count(back.getText(0, kText)), 1u);
         EXPECT_EQ(allowed.count(back.getParameter(0, kString)->getString()), 1u);
