@@ -111,8 +111,9 @@ void expectJointEqualsSingle(svf::Family family, int type, const std::vector<Lan
             io.level = lane.level;
             svf::kernelFor(family, type)(lane.state, io, frames);
         }
-        svf::State* states[8];
-        svf::IO io[8];
+        svf::State* states[16];
+        svf::IO io[16];
+        ASSERT_LE(count, 16);
         for (int l = 0; l < count; ++l) {
             Lane& lane = joint[static_cast<size_t>(l)];
             states[l] = &lane.state;
@@ -147,7 +148,7 @@ TEST(FilterLanes, LP2PlusLowsAtTheEdgeOfTheClamp)
         {1.0 - std::ldexp(1.0, -30), 1.5f},          // runs into the clamp
     };
     constexpr int kFrames = 64;
-    for (int lanes : {2, 4, 8}) {
+    for (int lanes : {2, 4, 8, 16}) {
         for (int shift = 0; shift < 4; ++shift) {
             SCOPED_TRACE(::testing::Message() << "lanes " << lanes << " shift " << shift);
             std::vector<Lane> v(static_cast<size_t>(lanes));
@@ -173,10 +174,12 @@ TEST(FilterLanes, LP2PlusLowsAtTheEdgeOfTheClamp)
 TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
 {
     for (const svf::Family family : {svf::kPerStep, svf::kFM}) {
-        for (int lanes : {2, 4, 8}) {
-            if (family == svf::kFM && lanes == 8)
+        for (int lanes : {2, 4, 8, 16}) {
+            if (family == svf::kFM && lanes >= 8)
                 continue;
             for (int type = svf::kLP12; type <= svf::kLP2Plus; ++type) {
+                if (lanes == 16 && type != svf::kLP2Plus)
+                    continue; // sixteen lanes: LP2+ only
                 for (int frames : {256, 139, 61, 8}) {
                     for (bool nonFinite : {false, true}) {
                         SCOPED_TRACE(::testing::Message()
@@ -195,13 +198,15 @@ TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
     EXPECT_EQ(svf::lanesFor(svf::kStereo, svf::kLP24, 2), nullptr);
     EXPECT_EQ(svf::lanesFor(svf::kFixed, svf::kLP12, 4), nullptr);
     EXPECT_EQ(svf::lanesFor(svf::kFM, svf::kLP12, 8), nullptr);
+    EXPECT_EQ(svf::lanesFor(svf::kPerStep, svf::kLP24, 16), nullptr);
+    EXPECT_EQ(svf::lanesFor(svf::kFM, svf::kLP2Plus, 16), nullptr);
 }
 
 // Voices as the instrument renders them: each fills the shared input bus and the shared
 // control arrays, then renders its filter into the shared output bus.
 class FilterBatchFixture : public ::testing::Test {
 protected:
-    static constexpr int kVoices = 10;
+    static constexpr int kVoices = 18; // more than a batch holds
 
     void SetUp() override
     {
@@ -290,15 +295,24 @@ TEST_F(FilterBatchFixture, HeldCallsSumAsTheVoicesOneAfterAnother)
         int modes[kVoices];
     };
     const Case cases[] = {
-        {"all LP24", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"types change between voices", {2, 2, 1, 4, 4, 8, 2, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"LP2+ runs between other types", {2, 9, 2, 2, 9, 2, 2, 9, 9, 9}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"all LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"FM voices between per-step ones", {2, 2, 1, 2, 2, 2, 1, 2, 2, 2}, {0, 0, 0, 1, 0, 0, 1, 0, 0, 0}},
-        {"all FM, LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"all FM, types change", {1, 1, 4, 4, 4, 4, 8, 8, 8, 3}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"FM and per-step LP2+ alternate", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, {1, 0, 1, 1, 0, 0, 1, 0, 0, 0}},
-        {"stereo input widens the output", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {0, 0, 0, 2, 0, 0, 0, 0, 0, 0}},
+        {"all LP24", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"types change between voices", {2, 2, 1, 4, 4, 8, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"LP2+ runs between other types", {2, 9, 2, 2, 9, 2, 2, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"all LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"FM voices between per-step ones", {2, 2, 1, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+         {0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"all FM, LP2+", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"all FM, types change", {1, 1, 4, 4, 4, 4, 8, 8, 8, 3, 3, 3, 3, 3, 3, 3, 3, 3},
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"FM and per-step LP2+ alternate", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+         {1, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"stereo input widens the output", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+         {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +343,7 @@ TEST_F(FilterBatchFixture, HeldCallsSumAsTheVoicesOneAfterAnother)
 
 TEST_F(FilterBatchFixture, CallsAreHeldOnlyWhileTheBatchIsOpen)
 {
-    const int types[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    const int types[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     start(types);
     FilterBatch_c batch;
     std::vector<float> x(64, 0.5f);
@@ -364,7 +378,7 @@ TEST_F(FilterBatchFixture, CallsAreHeldOnlyWhileTheBatchIsOpen)
     EXPECT_EQ(out.getChannel(0)[63], threeVoices);
     // The same filter twice (no voice does that) is not run as two lanes of one state.
     std::vector<float> alone(64), twice(64);
-    const int one[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    const int one[kVoices] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     start(one);
     out.beginBlock(64);
     filters[0].render(64);

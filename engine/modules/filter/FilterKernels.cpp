@@ -734,6 +734,131 @@ inline void lp2Frames(LP2Pair* s, const float* const* in, int32_t first, int32_t
     lp2Frame<P, true, Grouped>(s, in, last, coefs, gains, rows, highs, scale, ahead, count - 1);
 }
 
+// The grouped frames again, with each frame's second sections run beside the first sections
+// of the frame after it: a frame's passes form one long chain (the first sections pass by
+// pass, the second ones behind them), and running two frames' chains side by side gives the
+// processor independent work close at hand. Pass q of the first sections of a pair of pairs
+// leaves their outputs narrowed to single precision in ys[q] (pair 2h in the low half, 2h + 1
+// in the high one), which the second sections of the same frame read in the next round. The
+// values and their order per section are those of lp2Frames.
+template <int P, bool KeepHigh, class Coefs, class Ahead>
+inline void lp2FirstSections(LP2Pair* s, const __m128d* x, int32_t i, Coefs& c, __m128 (*ys)[P / 2], int q,
+                             __m128d (*highs)[2], const Ahead& ahead, int32_t j)
+{
+    #pragma GCC unroll 4
+    for (int p = 0; p < P; p += 2) {
+        lp2SectionA<KeepHigh>(s[p], x[p], c.f1(i, p, q), c.damping(i, p), highs[p]);
+        lp2SectionA<KeepHigh>(s[p + 1], x[p + 1], c.f1(i, p + 1, q), c.damping(i, p + 1), highs[p + 1]);
+        __m128 ya = _mm_cvtpd_ps(s[p].lowA);
+        __m128 yb = _mm_cvtpd_ps(s[p + 1].lowA);
+        __m128 both = _mm_movelh_ps(ya, yb);
+        // As in lp2PassTwo: |float(low)| < 1 leaves the lows as they are.
+        const __m128i bits = _mm_and_si128(_mm_castps_si128(both), _mm_set1_epi32(0x7fffffff));
+        const __m128i above = _mm_cmpgt_epi32(bits, _mm_set1_epi32(0x3f7fffff));
+        if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(above)) != 0, 0)) {
+            s[p].lowA = clampPair(s[p].lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
+            ya = _mm_cvtpd_ps(s[p].lowA);
+            s[p + 1].lowA = clampPair(s[p + 1].lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
+            yb = _mm_cvtpd_ps(s[p + 1].lowA);
+            both = _mm_movelh_ps(ya, yb);
+        }
+        ys[q][p / 2] = both;
+        ahead(j, q, p);
+        ahead(j, q, p + 1);
+    }
+}
+
+template <int P, bool KeepHigh, class Coefs>
+inline void lp2SecondSections(LP2Pair* s, int32_t i, Coefs& c, const __m128 (*ys)[P / 2], int q,
+                              __m128d (*highs)[2], __m128d (*pass)[3])
+{
+    #pragma GCC unroll 8
+    for (int p = 0; p < P; ++p) {
+        const __m128 y = ys[q][p / 2];
+        const __m128d yd = (p & 1) == 0 ? _mm_cvtps_pd(y) : _mm_cvtps_pd(_mm_movehl_ps(y, y));
+        pass[p][q] = lp2SectionB<KeepHigh>(s[p], yd, c.f2(i, p, q), highs[p]);
+    }
+}
+
+template <int P>
+inline void lp2Rows(int32_t i, const __m128d (*pass)[3], const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk],
+                    __m128d scale)
+{
+    __m128 r[P];
+    #pragma GCC unroll 8
+    for (int p = 0; p < P; ++p)
+        r[p] = lp2Result(pass[p][0], pass[p][1], pass[p][2], scale);
+    #pragma GCC unroll 4
+    for (int q = 0; q < P / 2; ++q)
+        rows[q][i] = _mm_mul_ps(_mm_movelh_ps(r[2 * q], r[2 * q + 1]), gains[q][i]);
+}
+
+// Frame i's second sections beside frame i + 1's first sections (the second ones first at
+// every pass: they read ys[q] before the first ones overwrite it).
+template <int P, bool SecondKeepHigh, bool FirstKeepHigh, class Coefs, class Ahead>
+inline void lp2SkewedFrame(LP2Pair* s, const float* const* in, int32_t i, const Coefs& coefs, __m128 (*ys)[P / 2],
+                           const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2],
+                           __m128d scale, const Ahead& ahead, int32_t j)
+{
+    __m128d pass[P][3], x[P];
+    #pragma GCC unroll 8
+    for (int p = 0; p < P; ++p)
+        x[p] = _mm_cvtps_pd(inputPair(in, p, i + 1));
+    Coefs c = coefs;
+    #pragma GCC unroll 3
+    for (int q = 0; q < 3; ++q) {
+        c.reload();
+        if (SecondKeepHigh && q == 2)
+            lp2SecondSections<P, true>(s, i, c, ys, q, highs, pass);
+        else
+            lp2SecondSections<P, false>(s, i, c, ys, q, highs, pass);
+        if (FirstKeepHigh && q == 2)
+            lp2FirstSections<P, true>(s, x, i + 1, c, ys, q, highs, ahead, j + 1);
+        else
+            lp2FirstSections<P, false>(s, x, i + 1, c, ys, q, highs, ahead, j + 1);
+    }
+    lp2Rows<P>(i, pass, gains, rows, scale);
+}
+
+template <int P, class Coefs, class Ahead>
+inline void lp2SkewedFrames(LP2Pair* s, const float* const* in, int32_t first, int32_t count, const Coefs& coefs,
+                            const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2],
+                            __m128d scale, const Ahead& ahead)
+{
+    static_assert(P % 2 == 0, "pairs of pairs");
+    __m128 ys[3][P / 2];
+    const int32_t last = first + count - 1;
+    {
+        __m128d x[P];
+        #pragma GCC unroll 8
+        for (int p = 0; p < P; ++p)
+            x[p] = _mm_cvtps_pd(inputPair(in, p, first));
+        Coefs c = coefs;
+        #pragma GCC unroll 3
+        for (int q = 0; q < 3; ++q) {
+            c.reload();
+            if (count == 1 && q == 2)
+                lp2FirstSections<P, true>(s, x, first, c, ys, q, highs, ahead, 0);
+            else
+                lp2FirstSections<P, false>(s, x, first, c, ys, q, highs, ahead, 0);
+        }
+    }
+    int32_t i = first;
+    for (; i + 1 < last; ++i)
+        lp2SkewedFrame<P, false, false>(s, in, i, coefs, ys, gains, rows, highs, scale, ahead, i - first);
+    if (i < last)
+        lp2SkewedFrame<P, false, true>(s, in, i, coefs, ys, gains, rows, highs, scale, ahead, i - first);
+    // The last frame's second sections alone.
+    __m128d pass[P][3];
+    Coefs c = coefs;
+    #pragma GCC unroll 3
+    for (int q = 0; q < 3; ++q) {
+        c.reload();
+        lp2SecondSections<P, true>(s, last, c, ys, q, highs, pass);
+    }
+    lp2Rows<P>(last, pass, gains, rows, scale);
+}
+
 // out[i] += the rows' Lanes lanes (2, 4 or 8) in lane order, for frames 0 .. frames - 1;
 // four frames at a time.
 template <int Lanes>
@@ -861,10 +986,14 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
         controls(0);
         const LP2PerStepCoefs<P> coefs{steps};
         // One pair alone runs as the FM lanes do: measured faster so.
-        lp2Frames<P, P % 2 == 0>(s, in, 0, frames, coefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
+        const auto ahead = [&](int32_t j, int q, int p) {
             if (q == 0 && p == 0 && j % kControlStep == 0 && j / kControlStep + 1 < stepCount)
                 controls(j / kControlStep + 1);
-        });
+        };
+        if constexpr (P % 2 == 0)
+            lp2SkewedFrames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, ahead);
+        else
+            lp2Frames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, ahead);
         addRows<N>(out + c0, rows, frames);
         for (int l = 0; l < N; ++l)
             in[l] += frames;
@@ -1363,6 +1492,10 @@ LanesKernel lanesFor(Family family, int32_t type, int32_t lanes)
         return family == kFM ? kFMLanesKernels<4>[type] : kLanesKernels<4>[type];
     if (lanes == 8)
         return family == kFM ? nullptr : kLanesKernels<8>[type];
+    // Sixteen lanes pay for LP2+ alone: its frames are long chains that the other types'
+    // are not, and the extra pairs fill the processor while they wait.
+    if (lanes == 16)
+        return family == kPerStep && type == kLP2Plus ? renderLP2PlusPairs<8> : nullptr;
     return nullptr;
 }
 
