@@ -630,40 +630,12 @@ inline __m128d lp2Pass(LP2Pair& s, __m128d x, __m128d f1, __m128d f2, __m128d d,
     return lp2SectionB<KeepHigh>(s, _mm_cvtps_pd(_mm_cvtpd_ps(s.lowA)), f2, highs);
 }
 
-// lp2Pass on pairs s[0] and s[1] with one clamp test for both, made on the first
-// sections' lows narrowed to single precision (which the second sections take as input
-// anyway): narrowing keeps the order and 1 is a float, so |float(low)| < 1 means |low| < 1,
-// where the clamp leaves the low as it is. The test runs as integer work on the floats'
-// bits (|f| < 1 exactly when the bits without the sign are below those of 1; a NaN's are
-// above), off the pipes that the sections' adds use. Otherwise the clamps run and the lows
-// are narrowed again.
-template <bool KeepHigh>
-inline void lp2PassTwo(LP2Pair* s, const __m128d* x, __m128d f1a, __m128d f1b, __m128d f2a, __m128d f2b,
-                       __m128d da, __m128d db, __m128d (*highs)[2], __m128d* lows)
-{
-    lp2SectionA<KeepHigh>(s[0], x[0], f1a, da, highs[0]);
-    lp2SectionA<KeepHigh>(s[1], x[1], f1b, db, highs[1]);
-    __m128 ya = _mm_cvtpd_ps(s[0].lowA);
-    __m128 yb = _mm_cvtpd_ps(s[1].lowA);
-    const __m128i bits = _mm_and_si128(_mm_castps_si128(_mm_movelh_ps(ya, yb)), _mm_set1_epi32(0x7fffffff));
-    // Above the bits of the largest float below 1 (0x3f800000 is 1.0f).
-    const __m128i above = _mm_cmpgt_epi32(bits, _mm_set1_epi32(0x3f7fffff));
-    if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(above)) != 0, 0)) {
-        s[0].lowA = clampPair(s[0].lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
-        ya = _mm_cvtpd_ps(s[0].lowA);
-        s[1].lowA = clampPair(s[1].lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
-        yb = _mm_cvtpd_ps(s[1].lowA);
-    }
-    lows[0] = lp2SectionB<KeepHigh>(s[0], _mm_cvtps_pd(ya), f2a, highs[0]);
-    lows[1] = lp2SectionB<KeepHigh>(s[1], _mm_cvtps_pd(yb), f2b, highs[1]);
-}
-
 // The sections of P pairs of lanes at frame i of a chunk, pass by pass across the pairs (so
 // the processor finds independent chains close together): rows[q][i] := the results of
 // lanes 4q .. 4q + 3 times their gains gains[q][i]. Coefs gives pass q's coefficients and
-// the damping of pair p at frame i. Grouped (P even) runs the passes two pairs at a time
-// with one clamp test (lp2PassTwo); the FM lanes keep one pair at a time.
-template <int P, bool KeepHigh, bool Grouped, class Coefs, class Ahead>
+// the damping of pair p at frame i. (Pairs of pairs of the per-step lanes run as skewed
+// frames, below.)
+template <int P, bool KeepHigh, class Coefs, class Ahead>
 inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs& coefs,
                      const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale,
                      const Ahead& ahead, int32_t j)
@@ -678,35 +650,16 @@ inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs&
         // The coefficients are read from memory at every pass: kept in registers they push
         // the sections' state out to the stack.
         c.reload();
-        if (Grouped) {
-            // Two pairs at a time, sharing their clamp test.
-            static_assert(!Grouped || P % 2 == 0, "pairs of pairs");
-            #pragma GCC unroll 2
-            for (int p = 0; p < P; p += 2) {
-                __m128d lows[2];
-                if (KeepHigh && q == 2)
-                    lp2PassTwo<true>(s + p, x + p, c.f1(i, p, q), c.f1(i, p + 1, q), c.f2(i, p, q),
-                                     c.f2(i, p + 1, q), c.damping(i, p), c.damping(i, p + 1), highs + p, lows);
-                else
-                    lp2PassTwo<false>(s + p, x + p, c.f1(i, p, q), c.f1(i, p + 1, q), c.f2(i, p, q),
-                                      c.f2(i, p + 1, q), c.damping(i, p), c.damping(i, p + 1), highs + p, lows);
-                pass[p][q] = lows[0];
-                ahead(j, q, p);
-                pass[p + 1][q] = lows[1];
-                ahead(j, q, p + 1);
-            }
-        } else {
-            #pragma GCC unroll 4
-            for (int p = 0; p < P; ++p) {
-                const __m128d f1 = c.f1(i, p, q);
-                const __m128d f2 = c.f2(i, p, q);
-                const __m128d d = c.damping(i, p);
-                if (KeepHigh && q == 2)
-                    pass[p][q] = lp2Pass<true>(s[p], x[p], f1, f2, d, highs[p]);
-                else
-                    pass[p][q] = lp2Pass<false>(s[p], x[p], f1, f2, d, nullptr);
-                ahead(j, q, p);
-            }
+        #pragma GCC unroll 4
+        for (int p = 0; p < P; ++p) {
+            const __m128d f1 = c.f1(i, p, q);
+            const __m128d f2 = c.f2(i, p, q);
+            const __m128d d = c.damping(i, p);
+            if (KeepHigh && q == 2)
+                pass[p][q] = lp2Pass<true>(s[p], x[p], f1, f2, d, highs[p]);
+            else
+                pass[p][q] = lp2Pass<false>(s[p], x[p], f1, f2, d, nullptr);
+            ahead(j, q, p);
         }
     }
     __m128 r[P];
@@ -723,24 +676,31 @@ inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs&
 // Frames first .. first + count - 1 of a chunk; the last one keeps the highs.
 // After pass q of pair p at frame first + j, ahead(j, q, p) runs: independent work that
 // fills the processor while the sections' chains wait.
-template <int P, bool Grouped = false, class Coefs, class Ahead>
+template <int P, class Coefs, class Ahead>
 inline void lp2Frames(LP2Pair* s, const float* const* in, int32_t first, int32_t count, const Coefs& coefs,
                       const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale,
                       const Ahead& ahead)
 {
     const int32_t last = first + count - 1;
     for (int32_t i = first; i < last; ++i)
-        lp2Frame<P, false, Grouped>(s, in, i, coefs, gains, rows, highs, scale, ahead, i - first);
-    lp2Frame<P, true, Grouped>(s, in, last, coefs, gains, rows, highs, scale, ahead, count - 1);
+        lp2Frame<P, false>(s, in, i, coefs, gains, rows, highs, scale, ahead, i - first);
+    lp2Frame<P, true>(s, in, last, coefs, gains, rows, highs, scale, ahead, count - 1);
 }
 
-// The grouped frames again, with each frame's second sections run beside the first sections
-// of the frame after it: a frame's passes form one long chain (the first sections pass by
-// pass, the second ones behind them), and running two frames' chains side by side gives the
-// processor independent work close at hand. Pass q of the first sections of a pair of pairs
-// leaves their outputs narrowed to single precision in ys[q] (pair 2h in the low half, 2h + 1
-// in the high one), which the second sections of the same frame read in the next round. The
-// values and their order per section are those of lp2Frames.
+// The frames of pairs of pairs, with each frame's second sections run beside the first
+// sections of the frame after it: a frame's passes form one long chain (the first sections
+// pass by pass, the second ones behind them), and running two frames' chains side by side
+// gives the processor independent work close at hand. Pass q of the first sections of a pair
+// of pairs leaves their outputs narrowed to single precision in ys[q] (pair 2h in the low
+// half, 2h + 1 in the high one), which the second sections of the same frame read in the next
+// round. The values and their order per section are those of lp2Frames.
+//
+// One clamp test serves two pairs' first sections, made on their lows narrowed to single
+// precision (which the second sections take as input anyway): narrowing keeps the order and
+// 1 is a float, so |float(low)| < 1 means |low| < 1, where the clamp leaves the low as it
+// is. The test runs as integer work on the floats' bits (|f| < 1 exactly when the bits
+// without the sign are below those of 1; a NaN's are above), off the pipes that the
+// sections' adds use. Otherwise the clamps run and the lows are narrowed again.
 template <int P, bool KeepHigh, class Coefs, class Ahead>
 inline void lp2FirstSections(LP2Pair* s, const __m128d* x, int32_t i, Coefs& c, __m128 (*ys)[P / 2], int q,
                              __m128d (*highs)[2], const Ahead& ahead, int32_t j)
@@ -752,8 +712,8 @@ inline void lp2FirstSections(LP2Pair* s, const __m128d* x, int32_t i, Coefs& c, 
         __m128 ya = _mm_cvtpd_ps(s[p].lowA);
         __m128 yb = _mm_cvtpd_ps(s[p + 1].lowA);
         __m128 both = _mm_movelh_ps(ya, yb);
-        // As in lp2PassTwo: |float(low)| < 1 leaves the lows as they are.
         const __m128i bits = _mm_and_si128(_mm_castps_si128(both), _mm_set1_epi32(0x7fffffff));
+        // Above the bits of the largest float below 1 (0x3f800000 is 1.0f).
         const __m128i above = _mm_cmpgt_epi32(bits, _mm_set1_epi32(0x3f7fffff));
         if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(above)) != 0, 0)) {
             s[p].lowA = clampPair(s[p].lowA, _mm_set1_pd(1.0), _mm_set1_pd(-1.0));
@@ -985,11 +945,11 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
         // Each step's controls beside the samples of the step before.
         controls(0);
         const LP2PerStepCoefs<P> coefs{steps};
-        // One pair alone runs as the FM lanes do: measured faster so.
         const auto ahead = [&](int32_t j, int q, int p) {
             if (q == 0 && p == 0 && j % kControlStep == 0 && j / kControlStep + 1 < stepCount)
                 controls(j / kControlStep + 1);
         };
+        // One pair alone runs as the FM lanes do: measured faster so.
         if constexpr (P % 2 == 0)
             lp2SkewedFrames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, ahead);
         else
