@@ -1455,7 +1455,7 @@ LanesKernel lanesFor(Family family, int32_t type, int32_t lanes)
     // Sixteen lanes pay for LP2+ alone: its frames are long chains that the other types'
     // are not, and the extra pairs fill the processor while they wait.
     if (lanes == 16)
-        return family == kPerStep && type == kLP2Plus ? renderLP2PlusPairs<8> : nullptr;
+        return family == kPerStep && type == kLP2Plus ? kLanesLP2<16> : nullptr;
     return nullptr;
 }
 
