@@ -134,7 +134,7 @@ void expectJointEqualsSingle(svf::Family family, int type, const std::vector<Lan
 
 // LP2+ lanes whose first sections' lows sit just inside 1 (narrowed to single precision
 // they round to 1 while the clamp leaves them as they are), beside lanes that clamp and
-// lanes well inside, in every position of the pairs.
+// lanes well inside, in every position of the pairs; per step and with FM.
 TEST(FilterLanes, LP2PlusLowsAtTheEdgeOfTheClamp)
 {
     struct Start {
@@ -148,25 +148,30 @@ TEST(FilterLanes, LP2PlusLowsAtTheEdgeOfTheClamp)
         {1.0 - std::ldexp(1.0, -30), 1.5f},          // runs into the clamp
     };
     constexpr int kFrames = 64;
-    for (int lanes : {2, 4, 8, 16}) {
-        for (int shift = 0; shift < 4; ++shift) {
-            SCOPED_TRACE(::testing::Message() << "lanes " << lanes << " shift " << shift);
-            std::vector<Lane> v(static_cast<size_t>(lanes));
-            for (int l = 0; l < lanes; ++l) {
-                const Start& st = starts[(l + shift) % 4];
-                Lane& lane = v[static_cast<size_t>(l)];
-                lane.in.assign(kFrames, st.in);
-                lane.fm.assign(kFrames, 0.0f);
-                for (int c = 0; c < 32; ++c) {
-                    lane.cutoff[c] = 0.5f;
-                    lane.resonance[c] = 0.2f;
-                    lane.level[c] = 0.8f;
+    for (const svf::Family family : {svf::kPerStep, svf::kFM}) {
+        for (int lanes : {2, 4, 8, 16}) {
+            if (family == svf::kFM && lanes > 4)
+                continue;
+            for (int shift = 0; shift < 4; ++shift) {
+                SCOPED_TRACE(::testing::Message() << (family == svf::kFM ? "FM" : "per step") << " lanes " << lanes
+                                                  << " shift " << shift);
+                std::vector<Lane> v(static_cast<size_t>(lanes));
+                for (int l = 0; l < lanes; ++l) {
+                    const Start& st = starts[(l + shift) % 4];
+                    Lane& lane = v[static_cast<size_t>(l)];
+                    lane.in.assign(kFrames, st.in);
+                    lane.fm.assign(kFrames, 0.0f);
+                    for (int c = 0; c < 32; ++c) {
+                        lane.cutoff[c] = 0.5f;
+                        lane.resonance[c] = 0.2f;
+                        lane.level[c] = 0.8f;
+                    }
+                    lane.state.leftA.low = st.low;
+                    lane.state.cutoffCoef = 0.5f;
+                    lane.state.gain = 0.7f;
                 }
-                lane.state.leftA.low = st.low;
-                lane.state.cutoffCoef = 0.5f;
-                lane.state.gain = 0.7f;
+                expectJointEqualsSingle(family, svf::kLP2Plus, v, kFrames);
             }
-            expectJointEqualsSingle(svf::kPerStep, svf::kLP2Plus, v, kFrames);
         }
     }
 }
@@ -180,7 +185,7 @@ TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
             for (int type = svf::kLP12; type <= svf::kLP2Plus; ++type) {
                 if (lanes == 16 && type != svf::kLP2Plus)
                     continue; // sixteen lanes: LP2+ only
-                for (int frames : {256, 139, 61, 8}) {
+                for (int frames : {256, 139, 61, 8, 3, 1}) {
                     for (bool nonFinite : {false, true}) {
                         SCOPED_TRACE(::testing::Message()
                                      << (family == svf::kFM ? "FM" : "per step") << " lanes " << lanes << " type "

@@ -1060,6 +1060,21 @@ struct LP2FMCoefs {
     __m128d damping(int32_t i, int p) const { return dampings[i / kControlStep][p]; }
 };
 
+// The coefficients of the skewed LP2+ FM frames: a ring of frames, each frame's computed
+// kLP2FMAhead frames before its sections run.
+constexpr int32_t kLP2FMAhead = 2;
+constexpr int32_t kLP2FMRing = 8;
+
+template <int P>
+struct LP2FMRingCoefs {
+    const LP2PassCoefs (*frames)[P][3];
+    const __m128d (*dampings)[P];
+    void reload() { asm("" : "+r"(frames), "+r"(dampings)); }
+    __m128d f1(int32_t i, int p, int q) const { return frames[i % kLP2FMRing][p][q].f1; }
+    __m128d f2(int32_t i, int p, int q) const { return frames[i % kLP2FMRing][p][q].f2; }
+    __m128d damping(int32_t i, int p) const { return dampings[i / kControlStep][p]; }
+};
+
 // The three passes' smoothed FM inputs of frame i of the call (the smoother advanced).
 inline void lp2FMSmooth(LaneFM& fm, int32_t i, __m128* s)
 {
@@ -1089,13 +1104,13 @@ inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*
         lp2FMPass<P>(s[q], q, gp, coefs);
 }
 
-// renderLP2PlusFM on P pairs of voices (P = 1 or 2: one four-lane FM smoother). Per chunk:
-// the control steps, then blocks of frames, each block's coefficients (from the FM inputs
-// alone, independent arithmetic) computed beside the sections of the block before.
+// renderLP2PlusFM on one pair of voices (P = 1; pairs of pairs run skewed, below). Per
+// chunk: the control steps, then blocks of frames, each block's coefficients (from the FM
+// inputs alone, independent arithmetic) computed beside the sections of the block before.
 template <int P>
 void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
 {
-    static_assert(P <= 2, "one FM smoother register");
+    static_assert(P == 1, "one pair");
     constexpr int N = 2 * P;
     if (n <= 0)
         return;
@@ -1151,6 +1166,66 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
                     coefsOf(next, j);
             }
         }
+        addRows<N>(out + c0, rows, frames);
+        for (int l = 0; l < N; ++l)
+            in[l] += frames;
+    }
+    ctl.store(states);
+    fm.store(states, N);
+    storeLP2<P>(s, highs, states);
+}
+
+// renderLP2PlusFM on two pairs of voices (one four-lane FM smoother) in skewed frames: per
+// chunk the control steps, then the frames, each frame's coefficients (from the FM inputs
+// alone, independent arithmetic) computed beside the sections kLP2FMAhead frames before it.
+// (Four pairs were measured no faster per voice.)
+template <int P>
+void renderLP2PlusFMSkewed(State* const* states, const IO* io, int32_t n)
+{
+    static_assert(P == 2, "two pairs: one FM smoother register");
+    constexpr int N = 2 * P;
+    constexpr int kQuads = PairControls<P>::kQuads;
+    if (n <= 0)
+        return;
+    float* out = io[0].out;
+    const __m128d scale = _mm_set1_pd(static_cast<double>(0.333f));
+    PairControls<P> ctl(states, io);
+    LaneFM fm(states, io, N);
+    LP2Pair s[P];
+    __m128d highs[P][2];
+    loadLP2<P>(states, s, highs);
+    const float* in[N];
+    for (int l = 0; l < N; ++l)
+        in[l] = io[l].in;
+    __m128d gp[kLP2ChunkSteps][P], dp[kLP2ChunkSteps][P];
+    __m128 gains[kQuads][kLP2Chunk];
+    __m128 rows[kQuads][kLP2Chunk];
+    LP2PassCoefs ring[kLP2FMRing][P][3];
+    for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
+        const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
+        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
+        for (int32_t k = 0; k < stepCount; ++k) {
+            ctl.step(c0 / kControlStep + k);
+            lp2Damping(ctl);
+            for (int p = 0; p < P; ++p) {
+                gp[k][p] = ctl.coef(p);
+                dp[k][p] = ctl.damping(p);
+            }
+            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
+        }
+        for (int32_t j = 0; j < kLP2FMAhead && j < frames; ++j)
+            lp2FMFrame<P>(fm, c0 + j, gp[j / kControlStep], ring[j % kLP2FMRing]);
+        __m128 smooth[3];
+        const LP2FMRingCoefs<P> ringCoefs{ring, dp};
+        lp2SkewedFrames<P>(s, in, 0, frames, ringCoefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
+            const int32_t next = j + kLP2FMAhead;
+            if (next >= frames)
+                return;
+            if (q == 0 && p == 0)
+                lp2FMSmooth(fm, c0 + next, smooth);
+            LP2PassCoefs& c = ring[next % kLP2FMRing][p][q];
+            lp2CoefsPair(fmCoefPair(widen(smooth[q], p), gp[next / kControlStep][p]), c.f1, c.f2);
+        });
         addRows<N>(out + c0, rows, frames);
         for (int l = 0; l < N; ++l)
             in[l] += frames;
@@ -1398,8 +1473,16 @@ template <int N>
 constexpr LanesKernel kLanesLP2 = renderLP2PlusPairs<N / 2>;
 template <int T, int N>
 constexpr LanesKernel kLanesFM = renderFMPairs<T, N / 2>;
+template <int P>
+constexpr LanesKernel lp2FMLanes()
+{
+    if constexpr (P == 1)
+        return renderLP2PlusFMPairs<1>;
+    else
+        return renderLP2PlusFMSkewed<P>;
+}
 template <int N>
-constexpr LanesKernel kLanesFMLP2 = renderLP2PlusFMPairs<N / 2>;
+constexpr LanesKernel kLanesFMLP2 = lp2FMLanes<N / 2>();
 #else
 template <int T, int N>
 constexpr LanesKernel kLanes = renderPerStepLanes<T, N>;
