@@ -111,9 +111,9 @@ void expectJointEqualsSingle(svf::Family family, int type, const std::vector<Lan
             io.level = lane.level;
             svf::kernelFor(family, type)(lane.state, io, frames);
         }
-        svf::State* states[16];
-        svf::IO io[16];
-        ASSERT_LE(count, 16);
+        svf::State* states[8];
+        svf::IO io[8];
+        ASSERT_LE(count, 8);
         for (int l = 0; l < count; ++l) {
             Lane& lane = joint[static_cast<size_t>(l)];
             states[l] = &lane.state;
@@ -149,7 +149,7 @@ TEST(FilterLanes, LP2PlusLowsAtTheEdgeOfTheClamp)
     };
     constexpr int kFrames = 64;
     for (const svf::Family family : {svf::kPerStep, svf::kFM}) {
-        for (int lanes : {2, 4, 8, 16}) {
+        for (int lanes : {2, 4, 8}) {
             if (family == svf::kFM && lanes > 4)
                 continue;
             for (int shift = 0; shift < 4; ++shift) {
@@ -179,12 +179,10 @@ TEST(FilterLanes, LP2PlusLowsAtTheEdgeOfTheClamp)
 TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
 {
     for (const svf::Family family : {svf::kPerStep, svf::kFM}) {
-        for (int lanes : {2, 4, 8, 16}) {
-            if (family == svf::kFM && lanes >= 8)
+        for (int lanes : {2, 4, 8}) {
+            if (family == svf::kFM && lanes == 8)
                 continue;
             for (int type = svf::kLP12; type <= svf::kLP2Plus; ++type) {
-                if (lanes == 16 && type != svf::kLP2Plus)
-                    continue; // sixteen lanes: LP2+ only
                 for (int frames : {256, 139, 61, 8, 3, 1}) {
                     for (bool nonFinite : {false, true}) {
                         SCOPED_TRACE(::testing::Message()
@@ -203,8 +201,7 @@ TEST(FilterLanes, InterleavedKernelsEqualTheSingleKernelInOrder)
     EXPECT_EQ(svf::lanesFor(svf::kStereo, svf::kLP24, 2), nullptr);
     EXPECT_EQ(svf::lanesFor(svf::kFixed, svf::kLP12, 4), nullptr);
     EXPECT_EQ(svf::lanesFor(svf::kFM, svf::kLP12, 8), nullptr);
-    EXPECT_EQ(svf::lanesFor(svf::kPerStep, svf::kLP24, 16), nullptr);
-    EXPECT_EQ(svf::lanesFor(svf::kFM, svf::kLP2Plus, 16), nullptr);
+    EXPECT_EQ(svf::lanesFor(svf::kPerStep, svf::kLP2Plus, 16), nullptr);
 }
 
 // Voices as the instrument renders them: each fills the shared input bus and the shared

@@ -66,7 +66,7 @@ BENCHMARK(benchFilter)
 void benchFilterLanes(benchmark::State& state)
 {
     constexpr int kFrames = 256;
-    constexpr int kMaxLanes = 16;
+    constexpr int kMaxLanes = 8;
     const auto family = static_cast<svf::Family>(state.range(0));
     const auto type = static_cast<int32_t>(state.range(1));
     const auto lanes = static_cast<int32_t>(state.range(2));
@@ -116,7 +116,6 @@ void benchFilterLanes(benchmark::State& state)
 }
 BENCHMARK(benchFilterLanes)
     ->ArgsProduct({{svf::kPerStep}, {1, 2, 4, 9}, {2, 4, 8}})
-    ->ArgsProduct({{svf::kPerStep}, {9}, {16}})
     ->ArgsProduct({{svf::kFM}, {1, 2, 4, 9}, {2, 4}});
 
 } // namespace

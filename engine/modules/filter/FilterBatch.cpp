@@ -67,8 +67,8 @@ void FilterBatch_c::runGroup(int32_t first, int32_t lanes)
 
 void FilterBatch_c::flush()
 {
-    // Runs of one type and family go sixteen (LP2+), eight, four, two or one at a time; the
-    // runs and the groups in them keep the voice order.
+    // Runs of one type and family go eight, four, two or one at a time; the runs and the
+    // groups in them keep the voice order.
     int32_t i = 0;
     while (i < count) {
         int32_t run = 1;

@@ -6,7 +6,7 @@
 // of its dependency chain, so a voice's mono per-step or FM filter call is held here
 // instead (its input, FM input and control entries copied, the output pointer and bus
 // state taken as the immediate call would) and run at the flush, two, four or eight voices
-// (sixteen for LP2+) of one type and family interleaved in one loop. The lanes add into the output in voice order per
+// of one type and family interleaved in one loop. The lanes add into the output in voice order per
 // sample, so the sum is bit for bit that of the immediate calls. Any other write of a
 // filter (stereo, fixed cutoff) flushes the batch first; the instrument flushes it after
 // the voices of the piece.
@@ -20,7 +20,7 @@
 class FilterBatch_c {
 public:
     static constexpr int32_t kCapacity = 16;
-    static constexpr int32_t kMaxLanes = 16; // widest joint kernel
+    static constexpr int32_t kMaxLanes = 8; // widest joint kernel
     static constexpr int32_t kMaxFrames = 256;
     static constexpr int32_t kMaxSteps = kMaxFrames / svf::kControlStep;
 

@@ -701,8 +701,17 @@ inline void lp2Frames(LP2Pair* s, const float* const* in, int32_t first, int32_t
 // is. The test runs as integer work on the floats' bits (|f| < 1 exactly when the bits
 // without the sign are below those of 1; a NaN's are above), off the pipes that the
 // sections' adds use. Otherwise the clamps run and the lows are narrowed again.
+// The skewed frames' pieces must inline into their kernels: called, they take the
+// sections' states through memory, and the compiler stops inlining them once the per-step
+// and the FM kernels share them.
+#if defined(__GNUC__)
+#define LP2_FRAME_INLINE inline __attribute__((always_inline))
+#else
+#define LP2_FRAME_INLINE inline
+#endif
+
 template <int P, bool KeepHigh, class Coefs, class Ahead>
-inline void lp2FirstSections(LP2Pair* s, const __m128d* x, int32_t i, Coefs& c, __m128 (*ys)[P / 2], int q,
+LP2_FRAME_INLINE void lp2FirstSections(LP2Pair* s, const __m128d* x, int32_t i, Coefs& c, __m128 (*ys)[P / 2], int q,
                              __m128d (*highs)[2], const Ahead& ahead, int32_t j)
 {
     #pragma GCC unroll 4
@@ -729,7 +738,7 @@ inline void lp2FirstSections(LP2Pair* s, const __m128d* x, int32_t i, Coefs& c, 
 }
 
 template <int P, bool KeepHigh, class Coefs>
-inline void lp2SecondSections(LP2Pair* s, int32_t i, Coefs& c, const __m128 (*ys)[P / 2], int q,
+LP2_FRAME_INLINE void lp2SecondSections(LP2Pair* s, int32_t i, Coefs& c, const __m128 (*ys)[P / 2], int q,
                               __m128d (*highs)[2], __m128d (*pass)[3])
 {
     #pragma GCC unroll 8
@@ -741,7 +750,7 @@ inline void lp2SecondSections(LP2Pair* s, int32_t i, Coefs& c, const __m128 (*ys
 }
 
 template <int P>
-inline void lp2Rows(int32_t i, const __m128d (*pass)[3], const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk],
+LP2_FRAME_INLINE void lp2Rows(int32_t i, const __m128d (*pass)[3], const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk],
                     __m128d scale)
 {
     __m128 r[P];
@@ -756,7 +765,7 @@ inline void lp2Rows(int32_t i, const __m128d (*pass)[3], const __m128 (*gains)[k
 // Frame i's second sections beside frame i + 1's first sections (the second ones first at
 // every pass: they read ys[q] before the first ones overwrite it).
 template <int P, bool SecondKeepHigh, bool FirstKeepHigh, class Coefs, class Ahead>
-inline void lp2SkewedFrame(LP2Pair* s, const float* const* in, int32_t i, const Coefs& coefs, __m128 (*ys)[P / 2],
+LP2_FRAME_INLINE void lp2SkewedFrame(LP2Pair* s, const float* const* in, int32_t i, const Coefs& coefs, __m128 (*ys)[P / 2],
                            const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2],
                            __m128d scale, const Ahead& ahead, int32_t j)
 {
@@ -1535,10 +1544,6 @@ LanesKernel lanesFor(Family family, int32_t type, int32_t lanes)
         return family == kFM ? kFMLanesKernels<4>[type] : kLanesKernels<4>[type];
     if (lanes == 8)
         return family == kFM ? nullptr : kLanesKernels<8>[type];
-    // Sixteen lanes pay for LP2+ alone: its frames are long chains that the other types'
-    // are not, and the extra pairs fill the processor while they wait.
-    if (lanes == 16)
-        return family == kPerStep && type == kLP2Plus ? kLanesLP2<16> : nullptr;
     return nullptr;
 }
 

@@ -78,10 +78,9 @@ using Kernel = void (*)(State& st, const IO& io, int32_t n);
 // and stereo families, values outside 1..9).
 Kernel kernelFor(Family family, int32_t type);
 
-// The per-step kernel of types 1..9 for 2, 4 or 8 voices at once (LP2+ also for 16), or the
-// FM kernel for 2 or 4 (null for other families, types and lane counts, and where SSE2 is
-// missing for all but the per-step types 1..8): lane l renders states[l] from io[l] exactly
-// as the single kernel would, and
+// The per-step kernel of types 1..9 for 2, 4 or 8 voices at once, or the FM kernel for 2
+// or 4 (null for other families, types and lane counts, and where SSE2 is missing for all
+// but the per-step types 1..8): lane l renders states[l] from io[l] exactly as the single kernel would, and
 // every io[l].out is the same array, into which the lanes add in lane order per sample, so
 // the sum equals the lanes' single calls one after another. The lanes' dependency chains
 // interleave.
