@@ -1113,6 +1113,24 @@ inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*
         lp2FMPass<P>(s[q], q, gp, coefs);
 }
 
+// The control steps of a chunk of the LP2+ FM lanes (frames frames from frame c0 of the
+// call): each step's cutoff coefficients gp and dampings dp of the pairs, and the gain rows.
+template <int P>
+inline void lp2FMControls(PairControls<P>& ctl, int32_t c0, int32_t frames, __m128d (*gp)[P], __m128d (*dp)[P],
+                          __m128 (*gains)[kLP2Chunk])
+{
+    const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
+    for (int32_t k = 0; k < stepCount; ++k) {
+        ctl.step(c0 / kControlStep + k);
+        lp2Damping(ctl);
+        for (int p = 0; p < P; ++p) {
+            gp[k][p] = ctl.coef(p);
+            dp[k][p] = ctl.damping(p);
+        }
+        gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
+    }
+}
+
 // renderLP2PlusFM on one pair of voices (P = 1; pairs of pairs run skewed, below). Per
 // chunk: the control steps, then blocks of frames, each block's coefficients (from the FM
 // inputs alone, independent arithmetic) computed beside the sections of the block before.
@@ -1139,16 +1157,7 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
     LP2PassCoefs coefs[2][kLP2FMBlock][P][3];
     for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
         const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
-        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
-        for (int32_t k = 0; k < stepCount; ++k) {
-            ctl.step(c0 / kControlStep + k);
-            lp2Damping(ctl);
-            for (int p = 0; p < P; ++p) {
-                gp[k][p] = ctl.coef(p);
-                dp[k][p] = ctl.damping(p);
-            }
-            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
-        }
+        lp2FMControls<P>(ctl, c0, frames, gp, dp, gains);
         // Each block's coefficients are computed beside the sections of the block before.
         const auto coefsOf = [&](int32_t b0, int32_t j) {
             lp2FMFrame<P>(fm, c0 + b0 + j, gp[(b0 + j) / kControlStep], coefs[(b0 / kLP2FMBlock) & 1][j]);
@@ -1212,16 +1221,7 @@ void renderLP2PlusFMSkewed(State* const* states, const IO* io, int32_t n)
     LP2PassCoefs ring[kLP2FMRing][P][3];
     for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
         const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
-        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
-        for (int32_t k = 0; k < stepCount; ++k) {
-            ctl.step(c0 / kControlStep + k);
-            lp2Damping(ctl);
-            for (int p = 0; p < P; ++p) {
-                gp[k][p] = ctl.coef(p);
-                dp[k][p] = ctl.damping(p);
-            }
-            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
-        }
+        lp2FMControls<P>(ctl, c0, frames, gp, dp, gains);
         for (int32_t j = 0; j < kLP2FMAhead && j < frames; ++j)
             lp2FMFrame<P>(fm, c0 + j, gp[j / kControlStep], ring[j % kLP2FMRing]);
         __m128 smooth[3];
