@@ -1131,13 +1131,16 @@ inline void lp2FMControls(PairControls<P>& ctl, int32_t c0, int32_t frames, __m1
     }
 }
 
-// renderLP2PlusFM on one pair of voices (P = 1; pairs of pairs run skewed, below). Per
-// chunk: the control steps, then blocks of frames, each block's coefficients (from the FM
-// inputs alone, independent arithmetic) computed beside the sections of the block before.
+// renderLP2PlusFM on P pairs of voices (P = 1 or 2: one four-lane FM smoother). Per chunk:
+// the control steps, then the frames, the coefficients (from the FM inputs alone,
+// independent arithmetic) computed beside the sections before them. Two pairs run in
+// skewed frames, each frame's coefficients kLP2FMAhead frames ahead; one pair in blocks,
+// each block's coefficients beside the sections of the block before. (Four pairs were
+// measured no faster per voice.)
 template <int P>
 void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
 {
-    static_assert(P == 1, "one pair");
+    static_assert(P <= 2, "one FM smoother register");
     constexpr int N = 2 * P;
     if (n <= 0)
         return;
@@ -1155,86 +1158,51 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
     __m128 gains[1][kLP2Chunk];
     __m128 rows[1][kLP2Chunk];
     LP2PassCoefs coefs[2][kLP2FMBlock][P][3];
-    for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
-        const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
-        lp2FMControls<P>(ctl, c0, frames, gp, dp, gains);
-        // Each block's coefficients are computed beside the sections of the block before.
-        const auto coefsOf = [&](int32_t b0, int32_t j) {
-            lp2FMFrame<P>(fm, c0 + b0 + j, gp[(b0 + j) / kControlStep], coefs[(b0 / kLP2FMBlock) & 1][j]);
-        };
-        for (int32_t j = 0; j < kLP2FMBlock && j < frames; ++j)
-            coefsOf(0, j);
-        for (int32_t b0 = 0; b0 < frames; b0 += kLP2FMBlock) {
-            const int32_t count = frames - b0 < kLP2FMBlock ? frames - b0 : kLP2FMBlock;
-            const int32_t next = b0 + kLP2FMBlock;
-            const int32_t nextCount = frames - next < kLP2FMBlock ? frames - next : kLP2FMBlock;
-            const LP2FMCoefs<P> blockCoefs{coefs[(b0 / kLP2FMBlock) & 1], dp, b0};
-            if (nextCount == count) {
-                // Pass q of pair p of the next block's frame j beside that of this block's.
-                __m128 smooth[3];
-                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
-                    if (q == 0 && p == 0)
-                        lp2FMSmooth(fm, c0 + next + j, smooth);
-                    LP2PassCoefs& c = coefs[(next / kLP2FMBlock) & 1][j][p][q];
-                    lp2CoefsPair(fmCoefPair(widen(smooth[q], p), gp[(next + j) / kControlStep][p]), c.f1, c.f2);
-                });
-            } else {
-                lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [](int32_t, int, int) {});
-                for (int32_t j = 0; j < nextCount; ++j)
-                    coefsOf(next, j);
-            }
-        }
-        addRows<N>(out + c0, rows, frames);
-        for (int l = 0; l < N; ++l)
-            in[l] += frames;
-    }
-    ctl.store(states);
-    fm.store(states, N);
-    storeLP2<P>(s, highs, states);
-}
-
-// renderLP2PlusFM on two pairs of voices (one four-lane FM smoother) in skewed frames: per
-// chunk the control steps, then the frames, each frame's coefficients (from the FM inputs
-// alone, independent arithmetic) computed beside the sections kLP2FMAhead frames before it.
-// (Four pairs were measured no faster per voice.)
-template <int P>
-void renderLP2PlusFMSkewed(State* const* states, const IO* io, int32_t n)
-{
-    static_assert(P == 2, "two pairs: one FM smoother register");
-    constexpr int N = 2 * P;
-    constexpr int kQuads = PairControls<P>::kQuads;
-    if (n <= 0)
-        return;
-    float* out = io[0].out;
-    const __m128d scale = _mm_set1_pd(static_cast<double>(0.333f));
-    PairControls<P> ctl(states, io);
-    LaneFM fm(states, io, N);
-    LP2Pair s[P];
-    __m128d highs[P][2];
-    loadLP2<P>(states, s, highs);
-    const float* in[N];
-    for (int l = 0; l < N; ++l)
-        in[l] = io[l].in;
-    __m128d gp[kLP2ChunkSteps][P], dp[kLP2ChunkSteps][P];
-    __m128 gains[kQuads][kLP2Chunk];
-    __m128 rows[kQuads][kLP2Chunk];
     LP2PassCoefs ring[kLP2FMRing][P][3];
     for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
         const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
         lp2FMControls<P>(ctl, c0, frames, gp, dp, gains);
-        for (int32_t j = 0; j < kLP2FMAhead && j < frames; ++j)
-            lp2FMFrame<P>(fm, c0 + j, gp[j / kControlStep], ring[j % kLP2FMRing]);
-        __m128 smooth[3];
-        const LP2FMRingCoefs<P> ringCoefs{ring, dp};
-        lp2SkewedFrames<P>(s, in, 0, frames, ringCoefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
-            const int32_t next = j + kLP2FMAhead;
-            if (next >= frames)
-                return;
-            if (q == 0 && p == 0)
-                lp2FMSmooth(fm, c0 + next, smooth);
-            LP2PassCoefs& c = ring[next % kLP2FMRing][p][q];
-            lp2CoefsPair(fmCoefPair(widen(smooth[q], p), gp[next / kControlStep][p]), c.f1, c.f2);
-        });
+        if constexpr (P == 2) {
+            for (int32_t j = 0; j < kLP2FMAhead && j < frames; ++j)
+                lp2FMFrame<P>(fm, c0 + j, gp[j / kControlStep], ring[j % kLP2FMRing]);
+            __m128 smooth[3];
+            const LP2FMRingCoefs<P> ringCoefs{ring, dp};
+            lp2SkewedFrames<P>(s, in, 0, frames, ringCoefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
+                const int32_t next = j + kLP2FMAhead;
+                if (next >= frames)
+                    return;
+                if (q == 0 && p == 0)
+                    lp2FMSmooth(fm, c0 + next, smooth);
+                LP2PassCoefs& c = ring[next % kLP2FMRing][p][q];
+                lp2CoefsPair(fmCoefPair(widen(smooth[q], p), gp[next / kControlStep][p]), c.f1, c.f2);
+            });
+        } else {
+            const auto coefsOf = [&](int32_t b0, int32_t j) {
+                lp2FMFrame<P>(fm, c0 + b0 + j, gp[(b0 + j) / kControlStep], coefs[(b0 / kLP2FMBlock) & 1][j]);
+            };
+            for (int32_t j = 0; j < kLP2FMBlock && j < frames; ++j)
+                coefsOf(0, j);
+            for (int32_t b0 = 0; b0 < frames; b0 += kLP2FMBlock) {
+                const int32_t count = frames - b0 < kLP2FMBlock ? frames - b0 : kLP2FMBlock;
+                const int32_t next = b0 + kLP2FMBlock;
+                const int32_t nextCount = frames - next < kLP2FMBlock ? frames - next : kLP2FMBlock;
+                const LP2FMCoefs<P> blockCoefs{coefs[(b0 / kLP2FMBlock) & 1], dp, b0};
+                if (nextCount == count) {
+                    // Pass q of pair p of the next block's frame j beside that of this block's.
+                    __m128 smooth[3];
+                    lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [&](int32_t j, int q, int p) {
+                        if (q == 0 && p == 0)
+                            lp2FMSmooth(fm, c0 + next + j, smooth);
+                        LP2PassCoefs& c = coefs[(next / kLP2FMBlock) & 1][j][p][q];
+                        lp2CoefsPair(fmCoefPair(widen(smooth[q], p), gp[(next + j) / kControlStep][p]), c.f1, c.f2);
+                    });
+                } else {
+                    lp2Frames<P>(s, in, b0, count, blockCoefs, gains, rows, highs, scale, [](int32_t, int, int) {});
+                    for (int32_t j = 0; j < nextCount; ++j)
+                        coefsOf(next, j);
+                }
+            }
+        }
         addRows<N>(out + c0, rows, frames);
         for (int l = 0; l < N; ++l)
             in[l] += frames;
@@ -1482,16 +1450,8 @@ template <int N>
 constexpr LanesKernel kLanesLP2 = renderLP2PlusPairs<N / 2>;
 template <int T, int N>
 constexpr LanesKernel kLanesFM = renderFMPairs<T, N / 2>;
-template <int P>
-constexpr LanesKernel lp2FMLanes()
-{
-    if constexpr (P == 1)
-        return renderLP2PlusFMPairs<1>;
-    else
-        return renderLP2PlusFMSkewed<P>;
-}
 template <int N>
-constexpr LanesKernel kLanesFMLP2 = lp2FMLanes<N / 2>();
+constexpr LanesKernel kLanesFMLP2 = renderLP2PlusFMPairs<N / 2>;
 #else
 template <int T, int N>
 constexpr LanesKernel kLanes = renderPerStepLanes<T, N>;
