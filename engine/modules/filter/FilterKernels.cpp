@@ -633,8 +633,7 @@ inline __m128d lp2Pass(LP2Pair& s, __m128d x, __m128d f1, __m128d f2, __m128d d,
 // The sections of P pairs of lanes at frame i of a chunk, pass by pass across the pairs (so
 // the processor finds independent chains close together): rows[q][i] := the results of
 // lanes 4q .. 4q + 3 times their gains gains[q][i]. Coefs gives pass q's coefficients and
-// the damping of pair p at frame i. (Pairs of pairs of the per-step lanes run as skewed
-// frames, below.)
+// the damping of pair p at frame i. (Pairs of pairs run as skewed frames, below.)
 template <int P, bool KeepHigh, class Coefs, class Ahead>
 inline void lp2Frame(LP2Pair* s, const float* const* in, int32_t i, const Coefs& coefs,
                      const __m128 (*gains)[kLP2Chunk], __m128 (*rows)[kLP2Chunk], __m128d (*highs)[2], __m128d scale,
@@ -687,6 +686,15 @@ inline void lp2Frames(LP2Pair* s, const float* const* in, int32_t first, int32_t
     lp2Frame<P, true>(s, in, last, coefs, gains, rows, highs, scale, ahead, count - 1);
 }
 
+// The skewed frames' pieces must inline into their kernels: called, they take the
+// sections' states through memory, and the compiler stops inlining them once the per-step
+// and the FM kernels share them.
+#if defined(__GNUC__)
+#define LP2_FRAME_INLINE inline __attribute__((always_inline))
+#else
+#define LP2_FRAME_INLINE inline
+#endif
+
 // The frames of pairs of pairs, with each frame's second sections run beside the first
 // sections of the frame after it: a frame's passes form one long chain (the first sections
 // pass by pass, the second ones behind them), and running two frames' chains side by side
@@ -701,14 +709,6 @@ inline void lp2Frames(LP2Pair* s, const float* const* in, int32_t first, int32_t
 // is. The test runs as integer work on the floats' bits (|f| < 1 exactly when the bits
 // without the sign are below those of 1; a NaN's are above), off the pipes that the
 // sections' adds use. Otherwise the clamps run and the lows are narrowed again.
-// The skewed frames' pieces must inline into their kernels: called, they take the
-// sections' states through memory, and the compiler stops inlining them once the per-step
-// and the FM kernels share them.
-#if defined(__GNUC__)
-#define LP2_FRAME_INLINE inline __attribute__((always_inline))
-#else
-#define LP2_FRAME_INLINE inline
-#endif
 
 template <int P, bool KeepHigh, class Coefs, class Ahead>
 LP2_FRAME_INLINE void lp2FirstSections(LP2Pair* s, const __m128d* x, int32_t i, Coefs& c, __m128 (*ys)[P / 2], int q,
@@ -958,7 +958,7 @@ void renderLP2PlusPairs(State* const* states, const IO* io, int32_t n)
             if (q == 0 && p == 0 && j % kControlStep == 0 && j / kControlStep + 1 < stepCount)
                 controls(j / kControlStep + 1);
         };
-        // One pair alone runs as the FM lanes do: measured faster so.
+        // Pairs of pairs run skewed, one pair alone frame by frame.
         if constexpr (P % 2 == 0)
             lp2SkewedFrames<P>(s, in, 0, frames, coefs, gains, rows, highs, scale, ahead);
         else
@@ -1113,24 +1113,6 @@ inline void lp2FMFrame(LaneFM& fm, int32_t i, const __m128d* gp, LP2PassCoefs (*
         lp2FMPass<P>(s[q], q, gp, coefs);
 }
 
-// The control steps of a chunk of the LP2+ FM lanes (frames frames from frame c0 of the
-// call): each step's cutoff coefficients gp and dampings dp of the pairs, and the gain rows.
-template <int P>
-inline void lp2FMControls(PairControls<P>& ctl, int32_t c0, int32_t frames, __m128d (*gp)[P], __m128d (*dp)[P],
-                          __m128 (*gains)[kLP2Chunk])
-{
-    const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
-    for (int32_t k = 0; k < stepCount; ++k) {
-        ctl.step(c0 / kControlStep + k);
-        lp2Damping(ctl);
-        for (int p = 0; p < P; ++p) {
-            gp[k][p] = ctl.coef(p);
-            dp[k][p] = ctl.damping(p);
-        }
-        gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
-    }
-}
-
 // renderLP2PlusFM on P pairs of voices (P = 1 or 2: one four-lane FM smoother). Per chunk:
 // the control steps, then the frames, the coefficients (from the FM inputs alone,
 // independent arithmetic) computed beside the sections before them. Two pairs run in
@@ -1157,12 +1139,20 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
     __m128d gp[kLP2ChunkSteps][P], dp[kLP2ChunkSteps][P];
     __m128 gains[1][kLP2Chunk];
     __m128 rows[1][kLP2Chunk];
-    LP2PassCoefs coefs[2][kLP2FMBlock][P][3];
-    LP2PassCoefs ring[kLP2FMRing][P][3];
     for (int32_t c0 = 0; c0 < n; c0 += kLP2Chunk) {
         const int32_t frames = n - c0 < kLP2Chunk ? n - c0 : kLP2Chunk;
-        lp2FMControls<P>(ctl, c0, frames, gp, dp, gains);
+        const int32_t stepCount = (frames + kControlStep - 1) / kControlStep;
+        for (int32_t k = 0; k < stepCount; ++k) {
+            ctl.step(c0 / kControlStep + k);
+            lp2Damping(ctl);
+            for (int p = 0; p < P; ++p) {
+                gp[k][p] = ctl.coef(p);
+                dp[k][p] = ctl.damping(p);
+            }
+            gainRows<P>(ctl, gains, k * kControlStep, framesOfStep(frames, k));
+        }
         if constexpr (P == 2) {
+            LP2PassCoefs ring[kLP2FMRing][P][3];
             for (int32_t j = 0; j < kLP2FMAhead && j < frames; ++j)
                 lp2FMFrame<P>(fm, c0 + j, gp[j / kControlStep], ring[j % kLP2FMRing]);
             __m128 smooth[3];
@@ -1177,6 +1167,7 @@ void renderLP2PlusFMPairs(State* const* states, const IO* io, int32_t n)
                 lp2CoefsPair(fmCoefPair(widen(smooth[q], p), gp[next / kControlStep][p]), c.f1, c.f2);
             });
         } else {
+            LP2PassCoefs coefs[2][kLP2FMBlock][P][3];
             const auto coefsOf = [&](int32_t b0, int32_t j) {
                 lp2FMFrame<P>(fm, c0 + b0 + j, gp[(b0 + j) / kControlStep], coefs[(b0 / kLP2FMBlock) & 1][j]);
             };
